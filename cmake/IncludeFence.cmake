@@ -1,0 +1,23 @@
+# Fails when engine code includes a platform library or an OS header: those
+# belong behind platform/platform.h.
+set(forbidden "SDL" "AL/" "libav" "libsw" "unistd\\.h" "sys/" "pthread\\.h"
+              "windows\\.h" "dlfcn\\.h" "fcntl\\.h" "X11/")
+set(failures "")
+foreach(dir IN LISTS DIRS)
+  file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
+  foreach(f IN LISTS files)
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+      foreach(pat IN LISTS forbidden)
+        if(line MATCHES "[<\"]${pat}")
+          list(APPEND failures "${f}: ${line}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "Platform includes outside platform/:\n${text}")
+endif()
+message(STATUS "include fence clean")

@@ -1,0 +1,56 @@
+#include "engine/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/platform.h"
+
+namespace {
+
+std::mutex g_logMutex;
+FILE* g_logFile = nullptr;
+FatalHandler g_fatalHandler = nullptr;
+
+}  // namespace
+
+void SetLogFile(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  if (g_logFile) fclose(g_logFile);
+  g_logFile = path.empty() ? nullptr : fopen(path.c_str(), "a");
+}
+
+FatalHandler SetFatalHandler(FatalHandler handler) {
+  FatalHandler previous = g_fatalHandler;
+  g_fatalHandler = handler;
+  return previous;
+}
+
+void DefaultFatalHandler(const char* message) {
+  Platform().ShowMessageBox("Error", message, MessageBoxError);
+  Platform().ExitProcess(1);
+}
+
+void LogV(int level, const char* format, va_list args) {
+  char line[kLogLineMax + 2];
+  int n = vsnprintf(line, kLogLineMax + 1, format, args);
+  if (n < 0) line[0] = 0;
+  if (level >= LogFatal) {
+    (g_fatalHandler ? g_fatalHandler : DefaultFatalHandler)(line);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  Platform().DebugOutput(line);
+  if (g_logFile) {
+    fputs(line, g_logFile);
+    if (n <= 0 || line[n < kLogLineMax ? n - 1 : kLogLineMax - 1] != '\n') fputc('\n', g_logFile);
+    fflush(g_logFile);
+  }
+}
+
+void Log(int level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  LogV(level, format, args);
+  va_end(args);
+}

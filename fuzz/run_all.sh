@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a bounded time each.
+#   fuzz/run_all.sh BUILD_DIR [SECONDS]
+# Seeds come from fuzz/corpus/<target>/ and are copied to a scratch folder, so
+# new inputs found on the way never land in the repository.
+set -euo pipefail
+build="$1"
+seconds="${2:-20}"
+here="$(cd "$(dirname "$0")" && pwd)"
+status=0
+found=0
+for target in "$build"/fuzz/*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
+  found=1
+  name="$(basename "$target")"
+  work="$(mktemp -d)"
+  [ -d "$here/corpus/$name" ] && cp -r "$here/corpus/$name/." "$work/"
+  echo "== fuzz $name for ${seconds}s"
+  if ! "$target" -max_total_time="$seconds" -print_final_stats=0 -detect_leaks=1 \
+       -artifact_prefix="$build/fuzz/$name-" "$work" >"$build/fuzz/$name.log" 2>&1; then
+    echo "fuzz target $name FAILED:"
+    tail -n 60 "$build/fuzz/$name.log"
+    status=1
+  else
+    grep -E "^#[0-9]+.*DONE|Done [0-9]+ runs" "$build/fuzz/$name.log" | tail -n 1 || true
+  fi
+  rm -rf "$work"
+done
+[ "$found" = 1 ] || echo "no fuzz targets built"
+exit $status
