@@ -1,6 +1,7 @@
 #include "persist/save_item.h"
 
 #include "engine/log.h"
+#include "text/text_db.h"
 
 namespace {
 
@@ -91,6 +92,15 @@ void CSaveWriter::WriteUtf16(const char16_t* text) {
   }
   bytes_.push_back(0);
   bytes_.push_back(0);
+}
+
+void CSaveWriter::WriteTextId(int textId) {
+  if (textId >= 0) {
+    WriteVarint(textId);
+    return;
+  }
+  WriteVarint(-1);
+  WriteUtf16(GetText(textId));
 }
 
 void CSaveWriter::WriteBytes(const void* data, size_t size) {
