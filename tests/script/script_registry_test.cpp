@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "persist/save_file.h"
 #include "script/script_registry.h"
 #include "tests/support/test_support.h"
 
@@ -244,6 +245,34 @@ TEST_F(ScriptRegistry, ReadingItemsAndHintsTakesTheSavedOrder) {
   EXPECT_EQ(HintMap().Last(), &h1);
   ItemMap().Verify();
   HintMap().Verify();
+}
+
+TEST_F(ScriptRegistry, NamedEventsItemsAndHintsTravelInSavegames) {
+  CScriptItem a("I.It_SaveA", "A", 1);
+  CScriptItem b("I.It_SaveB", "B", 2);
+  CScriptHint hint("H.Save", 24, 15);
+  CScriptEvent named("TP.Save.Node_pX", nullptr, "Save", EventHotspot, CursorInactive, 100000,
+                     "pX");
+  CScriptEvent unnamed(nullptr, nullptr, "Save", EventHotspot, CursorInactive, 100000, "pY");
+  SetItemCarried(&b, 1);
+  SetItemCarried(&a, 1);
+  hint.secondMask = 1;
+  SetEventState("Save", EventHotspot, CursorLook, 7, nullptr, "pX");
+  SetEventState("Save", EventHotspot, CursorLook, 8, nullptr, "pY");
+  std::vector<uint8_t> file = BuildSaveFile(SaveMapGame, -1, nullptr);
+
+  ResetSaveItems(SaveMapGame);
+  SetItemCarried(&a, 1);  // a new game where A comes first
+  SetItemCarried(&b, 1);
+  ASSERT_EQ(CarriedInOrder(), (std::vector<std::string>{"A", "B"}));
+  ASSERT_TRUE(ReadSaveData(file.data(), file.size(), SaveMapGame));
+  EXPECT_EQ(CarriedInOrder(), (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(hint.secondMask, 1);
+  EXPECT_EQ(named.cursorKind, CursorLook);
+  EXPECT_EQ(named.textId, 7);
+  // Not persistent: neither reset nor read touch it.
+  EXPECT_EQ(unnamed.textId, 8);
+  ItemMap().Verify();
 }
 
 std::vector<std::string> g_entries;

@@ -65,11 +65,16 @@ void ParentScript(ScriptThreadSlot*) {
   Trace().push_back("parent after wait");
 }
 
+void FirstScript(ScriptThreadSlot*) { Trace().push_back("first"); }
+
 TEST_F(ScriptThreads, ScriptStartedFromScriptRunsInTheSameTick) {
+  // Slot 0 finishes before the parent in slot 1 runs, so the child takes the
+  // parked slot 0, which the ordered pass has already passed.
+  StartScriptThread(FirstScript);
   int parent = StartScriptThread(ParentScript);
   EXPECT_TRUE(Trace().empty()) << "a start request does not run the script";
   RunScriptThreads();
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"parent: child requested", "child"}));
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"first", "parent: child requested", "child"}));
   EXPECT_TRUE(IsScriptThreadRunning(parent));
   g_now = 1000;
   RunScriptThreads();
