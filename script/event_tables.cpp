@@ -51,8 +51,10 @@ void AssignItemEvents(const char* sceneName, const CScriptItem* selected) {
       }
     } else if (event->kind == EventItemCombine && event->firstItem && event->secondItem) {
       CScriptItem* other = nullptr;
-      if (event->firstItem == selected) other = event->secondItem;
-      else if (event->secondItem == selected) other = event->firstItem;
+      if (event->firstItem == selected)
+        other = event->secondItem;
+      else if (event->secondItem == selected)
+        other = event->firstItem;
       if (other && !other->event) other->event = event;
     }
   }

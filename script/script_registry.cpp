@@ -18,9 +18,7 @@ struct TScriptRegistry {
   THintMap hints{&CScriptHint::hintLink, HintKey, CompareInt, false};
   int nextItemOrder = 0;
 
-  bool Empty() const {
-    return scenes.Empty() && events.Empty() && items.Empty() && hints.Empty();
-  }
+  bool Empty() const { return scenes.Empty() && events.Empty() && items.Empty() && hints.Empty(); }
 };
 
 // A plain pointer, zero before any constructor runs, so that static objects
@@ -103,8 +101,7 @@ void CScriptScene::StartSceneScript(const char* entryNode) {
 
 CScriptEvent::CScriptEvent(const char* saveName, ScriptFunction callback_, const char* sceneName_,
                            TEventKind kind_, TCursorKind cursorKind_, int textId_,
-                           const char* nodeName_, CScriptItem* firstItem_,
-                           CScriptItem* secondItem_)
+                           const char* nodeName_, CScriptItem* firstItem_, CScriptItem* secondItem_)
     : callback(callback_),
       sceneName(sceneName_),
       kind(kind_),
@@ -143,8 +140,8 @@ void CScriptEvent::Read(CSaveReader& in) {
   textId = in.ReadTextId();
 }
 
-CScriptItem::CScriptItem(const char* saveName, const char* nodeName_, int textId_,
-                         int defaultValue, int defaultOrder)
+CScriptItem::CScriptItem(const char* saveName, const char* nodeName_, int textId_, int defaultValue,
+                         int defaultOrder)
     : CSaveInt(saveName, defaultValue),
       nodeName(nodeName_),
       textId(textId_),

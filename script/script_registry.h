@@ -14,12 +14,12 @@
 class CScriptItem;
 
 enum TEventKind {
-  EventSceneStart = 0,      // no save name: run when the scene is entered
-  EventHotspot = 1,         // "TP.": the player clicks the hotspot node
-  EventItemOnHotspot = 2,   // "TIP.": an item used on the hotspot (first item)
-  EventItemUse = 3,         // "TI.": an item used by itself (first item)
-  EventItemCombine = 4,     // "TII.": two items combined, in either order
-  EventEntryPoint = 5,      // no save name: start script of a named entry node
+  EventSceneStart = 0,     // no save name: run when the scene is entered
+  EventHotspot = 1,        // "TP.": the player clicks the hotspot node
+  EventItemOnHotspot = 2,  // "TIP.": an item used on the hotspot (first item)
+  EventItemUse = 3,        // "TI.": an item used by itself (first item)
+  EventItemCombine = 4,    // "TII.": two items combined, in either order
+  EventEntryPoint = 5,     // no save name: start script of a named entry node
 };
 
 // The action a hotspot offers; the interface shows the matching cursor.

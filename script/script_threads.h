@@ -16,26 +16,26 @@ using ScriptFunction = void (*)(ScriptThreadSlot* slot);
 enum TScriptThreadState {
   ScriptThreadFree = 0,
   ScriptThreadStopRequested = 1,
-  ScriptThreadRunning = 2,  // running or waiting
+  ScriptThreadRunning = 2,   // running or waiting
   ScriptThreadFinished = 3,  // the thread is parked for reuse
   ScriptThreadStartRequested = 4,
 };
 
 enum TWaitKind {
-  WaitKindTime = 1,            // param1 deadline: the engine clock has reached it
-  WaitKindNodeAnimation = 2,   // object scene, name node, param1 animation parameter
-  WaitKindWalk = 3,            // name character, param1 walk ticket
-  WaitKindTalk = 4,            // name character: talk mode is 0
-  WaitKindAction = 5,          // name character, param1: IsInAction is false
-  WaitKindTransition = 6,      // name character, param1: IsInTransition is false
-  WaitKindExtra = 7,           // name character, param1, param2: IsPlayingExtra is false
-  WaitKindIdle = 8,            // name character: IsIdle
-  WaitKindAnimation3D = 9,     // name 3D character, param1 animation, param2 thread id or -1
-  WaitKindOneTick = 10,        // object scene, name node: yields for one tick
-  WaitKindSound = 11,          // object scene, name node: gone, or its sound has ended
-  WaitKindSpeech = 12,         // name character: stopped speaking
-  WaitKindClick = 13,          // param1 deadline or 0: passed, or the interface's click flag
-  WaitKindNodeHidden = 14,     // object scene, name node: gone or hidden
+  WaitKindTime = 1,           // param1 deadline: the engine clock has reached it
+  WaitKindNodeAnimation = 2,  // object scene, name node, param1 animation parameter
+  WaitKindWalk = 3,           // name character, param1 walk ticket
+  WaitKindTalk = 4,           // name character: talk mode is 0
+  WaitKindAction = 5,         // name character, param1: IsInAction is false
+  WaitKindTransition = 6,     // name character, param1: IsInTransition is false
+  WaitKindExtra = 7,          // name character, param1, param2: IsPlayingExtra is false
+  WaitKindIdle = 8,           // name character: IsIdle
+  WaitKindAnimation3D = 9,    // name 3D character, param1 animation, param2 thread id or -1
+  WaitKindOneTick = 10,       // object scene, name node: yields for one tick
+  WaitKindSound = 11,         // object scene, name node: gone, or its sound has ended
+  WaitKindSpeech = 12,        // name character: stopped speaking
+  WaitKindClick = 13,         // param1 deadline or 0: passed, or the interface's click flag
+  WaitKindNodeHidden = 14,    // object scene, name node: gone or hidden
 };
 constexpr int kWaitKindCount = 15;  // kinds 0..14
 

@@ -1,8 +1,9 @@
+#include "script/event_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "script/event_tables.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -12,8 +13,8 @@ int RegionOf(void*, const char* node) {
   static const struct {
     const char* node;
     int id;
-  } regions[] = {{"pDvere", 1}, {"pStul", 255}, {"pOkno", 256}, {"pZed", 0}, {"pLampa", 7},
-                 {"pLampa2", 7}};
+  } regions[] = {{"pDvere", 1}, {"pStul", 255}, {"pOkno", 256},
+                 {"pZed", 0},   {"pLampa", 7},  {"pLampa2", 7}};
   for (const auto& r : regions) {
     if (strcmp(r.node, node) == 0) return r.id;
   }
@@ -30,23 +31,41 @@ class EventTables : public testing::Test {
   CScriptItem hacek{"I.It_TabHacek", "Item_Hacek", 82};
   CScriptItem krabice{"I.It_TabKrabice", "Item_Krabice", 94};
   CScriptEvent start{nullptr, Script, "Tab", EventSceneStart, CursorNone, -1};
-  CScriptEvent dvere{"TP.Tab.Node_pDvere", Script, "Tab", EventHotspot, CursorGoLeft, 100000,
-                     "pDvere"};
-  CScriptEvent stul{"TP.Tab.Node_pStul", Script, "Tab", EventHotspot, CursorInactive, 100000,
-                    "pStul"};
+  CScriptEvent dvere{"TP.Tab.Node_pDvere", Script, "Tab",   EventHotspot,
+                     CursorGoLeft,         100000, "pDvere"};
+  CScriptEvent stul{"TP.Tab.Node_pStul", Script, "Tab",  EventHotspot,
+                    CursorInactive,      100000, "pStul"};
   CScriptEvent okno{"TP.Tab.Node_pOkno", Script, "Tab", EventHotspot, CursorLook, 3, "pOkno"};
   CScriptEvent zed{"TP.Tab.Node_pZed", Script, "Tab", EventHotspot, CursorLook, 4, "pZed"};
   CScriptEvent lampa{"TP.Tab.Node_pLampa", Script, "Tab", EventHotspot, CursorLook, 5, "pLampa"};
-  CScriptEvent lampa2{"TP.Tab.Node_pLampa2", Script, "Tab", EventHotspot, CursorLook, 6,
-                      "pLampa2"};
-  CScriptEvent prutNaStul{"TIP.Tab.Node_pStul.It_Prut", Script, "Tab", EventItemOnHotspot,
-                          CursorUse, 64, "pStul", &prut};
-  CScriptEvent hacekNaStul{"TIP.Tab.Node_pStul.It_Hacek", Script, "Tab", EventItemOnHotspot,
-                           CursorUse, 78, "pStul", &hacek};
-  CScriptEvent krabiceUse{"TI.TabUI.It_Krabice", Script, "TabUI", EventItemUse, CursorUse, 102,
-                          nullptr, &krabice};
-  CScriptEvent prutHacek{"TII.TabUI.It_PrutIt_Hacek", Script, "TabUI", EventItemCombine,
-                         CursorUse, 103, nullptr, &prut, &hacek};
+  CScriptEvent lampa2{"TP.Tab.Node_pLampa2", Script, "Tab", EventHotspot, CursorLook, 6, "pLampa2"};
+  CScriptEvent prutNaStul{"TIP.Tab.Node_pStul.It_Prut",
+                          Script,
+                          "Tab",
+                          EventItemOnHotspot,
+                          CursorUse,
+                          64,
+                          "pStul",
+                          &prut};
+  CScriptEvent hacekNaStul{"TIP.Tab.Node_pStul.It_Hacek",
+                           Script,
+                           "Tab",
+                           EventItemOnHotspot,
+                           CursorUse,
+                           78,
+                           "pStul",
+                           &hacek};
+  CScriptEvent krabiceUse{
+      "TI.TabUI.It_Krabice", Script, "TabUI", EventItemUse, CursorUse, 102, nullptr, &krabice};
+  CScriptEvent prutHacek{"TII.TabUI.It_PrutIt_Hacek",
+                         Script,
+                         "TabUI",
+                         EventItemCombine,
+                         CursorUse,
+                         103,
+                         nullptr,
+                         &prut,
+                         &hacek};
 };
 
 TEST_F(EventTables, HotspotsAreIndexedByTheirRegionAndInactiveOnesResolveToNothing) {

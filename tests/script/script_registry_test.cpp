@@ -1,10 +1,11 @@
+#include "script/script_registry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "persist/save_file.h"
-#include "script/script_registry.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -37,17 +38,17 @@ std::vector<std::string> Names(const char* sceneName) {
 // and its events, in definition order, before main runs.
 void EmptyScript(ScriptThreadSlot*) {}
 CScriptScene g_staticScene("Statik", "\\Scenes\\Statik\\Statik.scn", 7);
-CScriptEvent g_staticHotspotB("TP.Statik.Node_pB", EmptyScript, "Statik", EventHotspot,
-                              CursorLook, 11, "pB");
+CScriptEvent g_staticHotspotB("TP.Statik.Node_pB", EmptyScript, "Statik", EventHotspot, CursorLook,
+                              11, "pB");
 CScriptEvent g_staticStart(nullptr, EmptyScript, "Statik", EventSceneStart, CursorNone, -1);
-CScriptEvent g_staticHotspotA("TP.Statik.Node_pA", EmptyScript, "Statik", EventHotspot,
-                              CursorTake, 12, "pA");
+CScriptEvent g_staticHotspotA("TP.Statik.Node_pA", EmptyScript, "Statik", EventHotspot, CursorTake,
+                              12, "pA");
 
 TEST_F(ScriptRegistry, StaticRegistrationsKeepDefinitionOrder) {
   EXPECT_EQ(FindScriptScene("Statik"), &g_staticScene);
   EXPECT_EQ(FindScriptScene("statik"), nullptr);
-  EXPECT_EQ(Names("Statik"), (std::vector<std::string>{"TP.Statik.Node_pB", "-",
-                                                       "TP.Statik.Node_pA"}));
+  EXPECT_EQ(Names("Statik"),
+            (std::vector<std::string>{"TP.Statik.Node_pB", "-", "TP.Statik.Node_pA"}));
   // Events with a save name are persistent, the start script is not.
   EXPECT_EQ(FindSaveItem("TP.Statik.Node_pA", SaveMapGame), &g_staticHotspotA);
   EXPECT_FALSE(g_staticStart.IsRegistered());

@@ -1,3 +1,5 @@
+#include "script/script_threads.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -5,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "script/script_threads.h"
 #include "tests/support/test_support.h"
 
 namespace {
