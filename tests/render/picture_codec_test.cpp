@@ -1,0 +1,297 @@
+// The two picture codecs on small streams written out byte by byte.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "render/picture_codec.h"
+#include "render/picture_tables.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// A picture header followed by `stream`, unpacked.
+std::vector<uint8_t> Picture(int w, int h, int compression, const std::vector<uint8_t>& stream) {
+  std::vector<uint8_t> p(36 + stream.size(), 0);
+  p[8] = static_cast<uint8_t>(w), p[9] = static_cast<uint8_t>(w >> 8);
+  p[10] = static_cast<uint8_t>(h), p[11] = static_cast<uint8_t>(h >> 8);
+  uint32_t n = static_cast<uint32_t>(stream.size());
+  for (int i = 0; i < 4; ++i) p[24 + i] = static_cast<uint8_t>(n >> (8 * i));
+  p[34] = static_cast<uint8_t>(compression);
+  std::copy(stream.begin(), stream.end(), p.begin() + 36);
+  return p;
+}
+
+// The same, zlib-packed; `unpackedDelta` misstates the unpacked size.
+std::vector<uint8_t> PackedPicture(int w, int h, int compression, const std::vector<uint8_t>& stream,
+                                   int unpackedDelta = 0) {
+  uLongf size = compressBound(static_cast<uLong>(stream.size()));
+  std::vector<uint8_t> z(size);
+  compress(z.data(), &size, stream.data(), static_cast<uLong>(stream.size()));
+  z.resize(size);
+  std::vector<uint8_t> p = Picture(w, h, compression, z);
+  uint32_t unpacked = static_cast<uint32_t>(static_cast<int>(stream.size()) + unpackedDelta);
+  for (int i = 0; i < 4; ++i) {
+    p[24 + i] = static_cast<uint8_t>(unpacked >> (8 * i));
+    p[28 + i] = static_cast<uint8_t>(size >> (8 * i));
+  }
+  return p;
+}
+
+struct TCanvas {
+  int w, h;
+  std::vector<uint8_t> px;
+  TCanvas(int width, int height, uint8_t fill = 0) : w(width), h(height), px(size_t(width) * height * 4, fill) {}
+  std::vector<uint8_t> At(int x, int y) const {
+    const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  bool Decode(const std::vector<uint8_t>& pic) { return DecodePicture(pic.data(), pic.size(), px.data(), w * 4, px.size()); }
+};
+
+using Px = std::vector<uint8_t>;
+
+TEST(RleCodec, AlphaRidesInLowBits) {
+  TCanvas c(3, 1);
+  // literal of 3: alpha 248 promoted to 255, 144, and 0
+  ASSERT_TRUE(c.Decode(Picture(3, 1, 1, {0x43, 0x03, 0x01, 0x03, 0x02, 0x00, 0x01, 0x10, 0x20, 0x30, 0xC0})));
+  EXPECT_EQ(c.At(0, 0), (Px{0x03, 0x01, 0x03, 255}));
+  EXPECT_EQ(c.At(1, 0), (Px{0x02, 0x00, 0x01, 144}));
+  EXPECT_EQ(c.At(2, 0), (Px{0x10, 0x20, 0x30, 0}));
+}
+
+TEST(RleCodec, CodesAndTheirEnds) {
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<uint8_t> stream;
+    std::vector<std::pair<int, Px>> expect;  // pixel index -> value
+  };
+  const Px kUnset{9, 9, 9, 9};
+  const Px kA{0xFF, 0xFF, 0xFF, 255};  // low bits all set: 248 -> 255
+  const Px kB{0x40, 0x40, 0x40, 0};
+  std::vector<Case> cases = {
+      {"skip then literal", 4, 1, {0x03, 0x41, 0xFF, 0xFF, 0xFF, 0xC0}, {{2, kUnset}, {3, kA}}},
+      {"skip ending at the row end ends the picture", 4, 2, {0x04, 0x41, 0xFF, 0xFF, 0xFF}, {{4, kUnset}}},
+      {"run of 2", 3, 1, {0x82, 0xFF, 0xFF, 0xFF, 0xC0}, {{0, kA}, {1, kA}, {2, kUnset}}},
+      {"run past the row end stops, later codes unread", 2, 2,
+       {0x83, 0xFF, 0xFF, 0xFF, 0xC1, 0x81, 0x40, 0x40, 0x40}, {{0, kA}, {1, kA}, {2, kUnset}}},
+      {"row code 1 goes to the next row", 2, 2, {0x81, 0xFF, 0xFF, 0xFF, 0xC1, 0x81, 0x40, 0x40, 0x40, 0xC0},
+       {{0, kA}, {1, kUnset}, {2, kB}}},
+      {"row code 2 skips a row", 1, 3, {0x81, 0xFF, 0xFF, 0xFF, 0xC2, 0x81, 0x40, 0x40, 0x40},
+       {{0, kA}, {1, kUnset}, {2, kB}}},
+      {"row code past the picture end", 1, 2, {0xC2, 0x81, 0x40, 0x40, 0x40}, {{0, kUnset}, {1, kUnset}}},
+      {"long count", 40, 1, {0xA0, 0x28, 0xFF, 0xFF, 0xFF}, {{0, kA}, {39, kA}}},
+      {"long skip", 40, 1, {0x20, 0x27, 0x41, 0xFF, 0xFF, 0xFF}, {{38, kUnset}, {39, kA}}},
+      {"row code 0 ends", 2, 1, {0xC0, 0x81, 0xFF, 0xFF, 0xFF}, {{0, kUnset}}},
+      {"stream cut inside a pixel", 2, 1, {0x42, 0xFF, 0xFF, 0xFF, 0x40}, {{0, kA}, {1, kUnset}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TCanvas c(k.w, k.h, 9);
+    EXPECT_TRUE(c.Decode(Picture(k.w, k.h, 1, k.stream)));
+    for (const auto& [i, px] : k.expect) EXPECT_EQ(c.At(i % k.w, i / k.w), px) << "pixel " << i;
+  }
+}
+
+TEST(RleCodec, PackedStreamMustInflateToItsStatedSize) {
+  std::vector<uint8_t> stream = {0x81, 0xFF, 0xFF, 0xFF, 0xC0};
+  TCanvas good(1, 1), bad(1, 1);
+  EXPECT_TRUE(good.Decode(PackedPicture(1, 1, 1, stream)));
+  EXPECT_EQ(good.At(0, 0), (Px{0xFF, 0xFF, 0xFF, 255}));
+  EXPECT_FALSE(bad.Decode(PackedPicture(1, 1, 1, stream, +1)));
+  EXPECT_FALSE(bad.Decode(PackedPicture(1, 1, 1, stream, -1)));
+  EXPECT_EQ(bad.At(0, 0), (Px{0, 0, 0, 0}));
+}
+
+TEST(RleCodec, WritesStayInsideTheGivenBuffer) {
+  // The header claims 4 x 4; the buffer holds 4 x 2 followed by guard bytes.
+  std::vector<uint8_t> stream;
+  for (int row = 0; row < 4; ++row) stream.insert(stream.end(), {0x84, 0xFF, 0xFF, 0xFF, 0xC1});
+  std::vector<uint8_t> pic = Picture(4, 4, 1, stream);
+  std::vector<uint8_t> buf(4 * 4 * 4, 7);
+  DecodePicture(pic.data(), pic.size(), buf.data(), 16, 32);
+  for (size_t i = 0; i < 32; ++i) EXPECT_EQ(buf[i], 0xFF) << i;
+  for (size_t i = 32; i < buf.size(); ++i) ASSERT_EQ(buf[i], 7) << i;
+}
+
+TEST(PictureCodec, UnsupportedCompressionIsFatal) {
+  for (int type : {0, 2, 12, 255}) {
+    TCanvas c(16, 16);
+    std::vector<uint8_t> pic = Picture(16, 16, type, {0xF0});
+    EXPECT_FATAL(c.Decode(pic), "Unsuported GfxCompression type");
+  }
+}
+
+TEST(PictureTables, RangeLimitLayout) {
+  const TPictureTables& t = PictureTables();
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(t.rangeTable[i], 0);
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(t.rangeLimit[i], i);
+  for (int i = 256; i < 640; ++i) ASSERT_EQ(t.rangeLimit[i], 255);
+  for (int i = 640; i < 1024; ++i) ASSERT_EQ(t.rangeLimit[i], 0);
+  for (int i = 1024; i < 1152; ++i) ASSERT_EQ(t.rangeLimit[i], i - 1024);
+  EXPECT_EQ(t.rangeLimit + 1152, t.rangeTable + 1408);
+  EXPECT_EQ(t.crRed[0], -179);
+  EXPECT_EQ(t.cbBlue[0], -227);
+  EXPECT_EQ(t.crRed[255], 178);
+  EXPECT_EQ(t.cbBlue[255], 225);
+  EXPECT_EQ(t.crGreen[0], 46802 * 128);
+  EXPECT_EQ(t.cbGreen[0], 22554 * 128 + 32768);
+  EXPECT_EQ(t.alphaMasks[31][100], 248);
+  EXPECT_EQ(t.alphaMasks[kAlphaMaskOpaque][0], 255);
+}
+
+TEST(PictureTables, QuantisationScaling) {
+  EXPECT_EQ(QuantTables(50).luma[0], 16);
+  EXPECT_EQ(QuantTables(50).chroma[63], 99);
+  EXPECT_EQ(QuantTables(80).luma[0], 6);   // (16 * 40 + 50) / 100
+  EXPECT_EQ(QuantTables(80).luma[63], 40);  // (99 * 40 + 50) / 100
+  EXPECT_EQ(QuantTables(10).luma[0], 80);   // scale 500
+  EXPECT_EQ(QuantTables(10).chroma[63], 255);
+  EXPECT_EQ(QuantTables(100).luma[40], 1);
+}
+
+// Block codec streams: compression 7 is quality 50.
+constexpr int kQ50 = 7;
+const std::vector<uint8_t> kZeroCoefs = {0x3F, 0x00};  // 64 zeros
+
+std::vector<uint8_t> Transformed(uint8_t code, std::vector<uint8_t> alpha, std::vector<std::vector<uint8_t>> coefs) {
+  std::vector<uint8_t> s = {code};
+  s.insert(s.end(), alpha.begin(), alpha.end());
+  for (auto& c : coefs) s.insert(s.end(), c.begin(), c.end());
+  return s;
+}
+
+TEST(BlockCodec, RunsFlatBlocksAndSkips) {
+  TCanvas c(64, 32, 0x55);
+  std::vector<uint8_t> s = {
+      0x00,                    // skip of 0: block 0 unchanged
+      0x41, 10, 20, 30, 40,    // colour run of 1: block 1
+      0x40, 1, 2, 3, 4,        // colour run of 0: block 2 unchanged
+      0xE0, 50, 60, 70,        // flat block 3 with an alpha plane
+      0xFF, 1, 0xFF, 2, 0x02, 3, 4,  // 127 x 1, 127 x 2, then 3, 4
+      0xD0, 0x00, 0x02, 5, 6, 7, 8,  // long colour run: blocks 4, 5
+      0xC0, 0x00, 0x01,              // long skip: block 6
+      0xF0};
+  ASSERT_TRUE(c.Decode(Picture(64, 32, kQ50, s)));
+  EXPECT_EQ(c.At(0, 0), (Px{0x55, 0x55, 0x55, 0x55}));
+  EXPECT_EQ(c.At(16, 0), (Px{10, 20, 30, 40}));
+  EXPECT_EQ(c.At(31, 15), (Px{10, 20, 30, 40}));
+  EXPECT_EQ(c.At(32, 0), (Px{0x55, 0x55, 0x55, 0x55}));
+  EXPECT_EQ(c.At(48, 0), (Px{50, 60, 70, 1}));
+  EXPECT_EQ(c.At(48 + 15, 7), (Px{50, 60, 70, 2}));  // pixel 127
+  EXPECT_EQ(c.At(48, 8), (Px{50, 60, 70, 2}));
+  EXPECT_EQ(c.At(48 + 14, 15), (Px{50, 60, 70, 3}));
+  EXPECT_EQ(c.At(48 + 15, 15), (Px{50, 60, 70, 4}));
+  EXPECT_EQ(c.At(0, 16), (Px{5, 6, 7, 8}));
+  EXPECT_EQ(c.At(31, 31), (Px{5, 6, 7, 8}));
+  EXPECT_EQ(c.At(32, 16), (Px{0x55, 0x55, 0x55, 0x55}));  // skipped
+  EXPECT_EQ(c.At(48, 16), (Px{0x55, 0x55, 0x55, 0x55}));  // after the end code
+}
+
+TEST(BlockCodec, OnlyWholeBlocksAreDrawn) {
+  TCanvas c(40, 40, 0x11);
+  ASSERT_TRUE(c.Decode(Picture(40, 40, kQ50, {0x7F, 1, 2, 3, 4})));  // run of 63 blocks
+  EXPECT_EQ(c.At(31, 31), (Px{1, 2, 3, 4}));
+  EXPECT_EQ(c.At(32, 0), (Px{0x11, 0x11, 0x11, 0x11}));
+  EXPECT_EQ(c.At(0, 32), (Px{0x11, 0x11, 0x11, 0x11}));
+  EXPECT_EQ(c.At(39, 39), (Px{0x11, 0x11, 0x11, 0x11}));
+}
+
+TEST(BlockCodec, AlphaModesOfTransformedBlocks) {
+  auto zeros = std::vector<std::vector<uint8_t>>(6, kZeroCoefs);
+  TCanvas c(48, 16);
+  std::vector<uint8_t> s = Transformed(0x81, {0xFF}, zeros);  // uniform mask 0xFF / 8
+  std::vector<uint8_t> b2 = Transformed(0x80, {}, zeros);     // opaque
+  std::vector<uint8_t> b3 = Transformed(0x82, {0x80 | 127, 9, 0x80 | 127, 10, 0x80 | 2, 11}, zeros);
+  s.insert(s.end(), b2.begin(), b2.end());
+  s.insert(s.end(), b3.begin(), b3.end());
+  ASSERT_TRUE(c.Decode(Picture(48, 16, kQ50, s)));
+  // All-zero coefficients are mid grey.
+  for (int y = 0; y < 16; ++y) {
+    EXPECT_EQ(c.At(5, y), (Px{128, 128, 128, 248}));
+    EXPECT_EQ(c.At(20, y), (Px{128, 128, 128, 255}));
+  }
+  EXPECT_EQ(c.At(32, 0)[3], 9);
+  EXPECT_EQ(c.At(47, 15)[3], 11);
+}
+
+TEST(BlockCodec, CoefficientCodesAgree) {
+  // DC 5, AC (zig-zag 1) -3, AC (zig-zag 2) 200, rest 0, in four spellings.
+  std::vector<uint8_t> literal16 = {0xC0 | 63};
+  for (int i = 0; i < 64; ++i) {
+    int v = i == 0 ? 5 : i == 1 ? -3 : i == 2 ? 200 : 0;
+    literal16.push_back(static_cast<uint8_t>(v & 0xFF));
+    literal16.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  std::vector<uint8_t> mixed = {0x81, 0x05, 0xFD, 0x40, 0xC8, 0x00, 0x3C, 0x00};
+  std::vector<uint8_t> runs = {0x00, 0x05, 0x00, 0xFD, 0x40, 0xC8, 0x00, 0x7C, 0x00, 0x00};
+  std::vector<uint8_t> literal8Tail = {0x81, 0x05, 0xFD, 0xC0, 0xC8, 0x00, 0x80 | 60};
+  literal8Tail.resize(literal8Tail.size() + 61, 0);
+  std::vector<std::vector<uint8_t>> spellings = {literal16, mixed, runs, literal8Tail};
+
+  // Expected luma samples straight from the inverse DCT.
+  int16_t coef[64] = {};
+  coef[0] = 5, coef[1] = -3, coef[8] = 200;  // zig-zag 1 is natural 1, zig-zag 2 is natural 8
+  uint8_t expectY[64];
+  InverseDctIslow(coef, QuantTables(50).luma, expectY, 8);
+
+  for (size_t k = 0; k < spellings.size(); ++k) {
+    SCOPED_TRACE(k);
+    TCanvas c(16, 16);
+    // Coefficients in the top-left luma block, chroma all zero (grey: R = G = B = Y).
+    std::vector<uint8_t> s = Transformed(0x80, {}, {spellings[k], kZeroCoefs, kZeroCoefs, kZeroCoefs, kZeroCoefs, kZeroCoefs});
+    s.push_back(0xF0);
+    ASSERT_TRUE(c.Decode(Picture(16, 16, kQ50, s)));
+    for (int i = 0; i < 64; ++i) {
+      Px p = c.At(i % 8, i / 8);
+      ASSERT_EQ(p[0], expectY[i]) << i;
+      ASSERT_EQ(p[1], expectY[i]) << i;
+      ASSERT_EQ(p[2], expectY[i]) << i;
+    }
+    EXPECT_EQ(c.At(8, 0), (Px{128, 128, 128, 255}));
+  }
+}
+
+TEST(BlockCodec, DcOnlyBlockValue) {
+  // DC 8 at quality 50 (quant 16) dequantises to 128: a flat block of 128 + 16.
+  int16_t coef[64] = {};
+  coef[0] = 8;
+  uint8_t out[64];
+  InverseDctIslow(coef, QuantTables(50).luma, out, 8);
+  for (uint8_t v : out) ASSERT_EQ(v, 144);
+  coef[0] = -100;  // far below black: clamped to 0
+  InverseDctIslow(coef, QuantTables(50).luma, out, 8);
+  for (uint8_t v : out) ASSERT_EQ(v, 0);
+}
+
+TEST(BlockCodec, PackedStreamAndBadPacking) {
+  std::vector<uint8_t> s = {0x41, 1, 2, 3, 4, 0xF0};
+  TCanvas c(16, 16);
+  EXPECT_TRUE(c.Decode(PackedPicture(16, 16, kQ50, s)));
+  EXPECT_EQ(c.At(15, 15), (Px{1, 2, 3, 4}));
+  TCanvas d(16, 16);
+  EXPECT_FALSE(d.Decode(PackedPicture(16, 16, kQ50, s, 5)));
+  EXPECT_EQ(d.At(0, 0), (Px{0, 0, 0, 0}));
+}
+
+TEST(BlockCodec, TruncatedStreamsAndSmallBuffersStayInBounds) {
+  auto zeros = std::vector<std::vector<uint8_t>>(6, kZeroCoefs);
+  std::vector<uint8_t> s = Transformed(0x82, {0x80 | 127, 9, 0x80 | 127, 10, 0x80 | 2, 11}, zeros);
+  std::vector<uint8_t> flat = {0xE0, 1, 2, 3, 0x80 | 127, 1, 0x80 | 127, 1, 0x82, 1, 0x45, 1, 2, 3, 4};
+  s.insert(s.end(), flat.begin(), flat.end());
+  // Every prefix of the stream, into a buffer that is one row short.
+  for (size_t cut = 0; cut <= s.size(); ++cut) {
+    std::vector<uint8_t> part(s.begin(), s.begin() + static_cast<long>(cut));
+    std::vector<uint8_t> pic = Picture(64, 32, kQ50, part);
+    std::vector<uint8_t> buf(64 * 4 * 32 + 64, 0xEE);
+    size_t usable = 64 * 4 * 31;
+    DecodePicture(pic.data(), pic.size(), buf.data(), 64 * 4, usable);
+    for (size_t i = usable; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xEE) << "cut " << cut << " byte " << i;
+  }
+}
+
+}  // namespace
