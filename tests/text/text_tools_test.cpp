@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+#include "text/text_db.h"
+
+namespace {
+
+#if defined(TGTEXT_PATH) && defined(TGDUMP_PATH)
+int RunTool(const std::string& command, std::string* output = nullptr) {
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  std::string text;
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  int status = pclose(pipe);
+  if (output) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+#endif
+
+}  // namespace
+
+TEST(TextTools, TgtextBuildsWhatTheEngineLoadsAndTgdumpPrintsItBack) {
+#if !defined(TGTEXT_PATH) || !defined(TGDUMP_PATH)
+  GTEST_SKIP() << "tools not built";
+#else
+  CTempDir dir;
+  const std::string table = dir.path() + "/texts.tsv";
+  const std::string db = dir.path() + "/TextDB.cze";
+  {
+    std::ofstream out(table, std::ios::binary);
+    out << "\xEF\xBB\xBF# comment line\r\n"
+        << "100019\tAutomatické uložení\r\n"
+        << "\n"
+        << "5\tDvě\\nřádky\\t\\\\ a 𝄞\n"
+        << "197\t\n";
+  }
+  ASSERT_EQ(RunTool(std::string(TGTEXT_PATH) + " build '" + db + "' '" + table + "'"), 0);
+  std::vector<uint8_t> bytes = ReadBytes(db);
+  ASSERT_TRUE(LoadTextDatabaseFromData("cze", "cze", bytes.data(), bytes.size(), db.c_str()));
+  EXPECT_EQ(TextCount(), 3);
+  EXPECT_EQ(std::u16string(GetText(5)), u"Dvě\nřádky\t\\ a 𝄞");
+  EXPECT_EQ(std::u16string(GetText(197)), u"");
+  EXPECT_EQ(std::u16string(GetText(100019)), u"Automatické uložení");
+
+  std::string dump;
+  ASSERT_EQ(RunTool(std::string(TGDUMP_PATH) + " textdb '" + db + "'", &dump), 0);
+  EXPECT_NE(dump.find("5\tDvě\\nřádky\\t\\\\ a 𝄞\n197\t\n100019\tAutomatické uložení\n"), std::string::npos)
+      << dump;
+
+  // Bad tables are refused with the line they fail on.
+  const std::string bad = dir.path() + "/bad.tsv";
+  std::ofstream(bad) << "1\tone\nx2\ttwo\n";
+  std::string message;
+  EXPECT_EQ(RunTool(std::string(TGTEXT_PATH) + " build '" + db + ".bad' '" + bad + "'", &message), 1);
+  EXPECT_NE(message.find("bad.tsv:2: bad text id 'x2'"), std::string::npos) << message;
+  std::ofstream(bad) << "1\tone\n1\tagain\n";
+  EXPECT_EQ(RunTool(std::string(TGTEXT_PATH) + " build '" + db + ".bad' '" + bad + "'", &message), 1);
+  EXPECT_NE(message.find("bad.tsv:2: text id 1 already used on line 1"), std::string::npos) << message;
+#endif
+}
