@@ -133,7 +133,7 @@ struct TPropsArrayElement<TPropsArray<T>> {
 };
 
 template <class M>
-consteval bool PropsMemberFits(TPropsType type, const TEnumTable* table) {
+consteval bool PropsMemberFits(TPropsType type, bool hasTable) {
   using E = typename TPropsArrayElement<M>::type;
   switch (type) {
     case TPropsType::Byte: return std::is_same_v<M, uint8_t>;
@@ -141,7 +141,7 @@ consteval bool PropsMemberFits(TPropsType type, const TEnumTable* table) {
     case TPropsType::Short: return std::is_same_v<M, int16_t>;
     case TPropsType::Int:
     case TPropsType::TextId: return std::is_same_v<M, int32_t>;
-    case TPropsType::Enum: return std::is_same_v<M, int32_t> && table != nullptr;
+    case TPropsType::Enum: return std::is_same_v<M, int32_t> && hasTable;
     case TPropsType::Bool: return std::is_same_v<M, bool>;
     case TPropsType::Float: return std::is_same_v<M, float>;
     case TPropsType::FileName:
@@ -149,12 +149,12 @@ consteval bool PropsMemberFits(TPropsType type, const TEnumTable* table) {
     case TPropsType::CharacterName:
     case TPropsType::NodeName: return std::is_same_v<M, char*>;
     case TPropsType::Struct:
-      if constexpr (std::is_same_v<M, TPropsVariantStruct>) return table != nullptr;
+      if constexpr (std::is_same_v<M, TPropsVariantStruct>) return hasTable;
       else return std::is_class_v<M> && !std::is_same_v<M, TPropsData> &&
-                  !std::is_same_v<M, TPropsVariantArray> && std::is_void_v<E> && table == nullptr;
+                  !std::is_same_v<M, TPropsVariantArray> && std::is_void_v<E> && !hasTable;
     case TPropsType::Array:
-      if constexpr (std::is_same_v<M, TPropsVariantArray>) return table != nullptr;
-      else return !std::is_void_v<E> && table == nullptr;
+      if constexpr (std::is_same_v<M, TPropsVariantArray>) return hasTable;
+      else return !std::is_void_v<E> && !hasTable;
     case TPropsType::Data: return std::is_same_v<M, TPropsData>;
   }
   return false;
@@ -178,76 +178,65 @@ consteval const TPropsStructDef* PropsSubSchema(TPropsType type) {
 void PropsMemberTypeDoesNotFitTypeCode();
 void PropsEnumValueIsNotItsPosition();
 
+// An item together with the size and alignment of its member, for the
+// layout check.
+struct TPropsItemInit {
+  TPropsItemDef item;
+  int size;
+  int align;
+};
+
 template <class M>
-consteval TPropsItemDef PropsItem(TPropsType type, size_t position, const char* key,
-                                  const char* defaultText = nullptr,
-                                  const TEnumTable* table = nullptr) {
-  if (!PropsMemberFits<M>(type, table)) PropsMemberTypeDoesNotFitTypeCode();
-  return {type, static_cast<int32_t>(position), key, defaultText, PropsSubSchema<M>(type), table};
+consteval TPropsItemInit PropsItemOf(TPropsType type, size_t position, const char* key, const char* defaultText,
+                                     const TEnumTable* table, bool hasTable) {
+  if (!PropsMemberFits<M>(type, hasTable)) PropsMemberTypeDoesNotFitTypeCode();
+  return {{type, static_cast<int32_t>(position), key, defaultText, PropsSubSchema<M>(type), table},
+          static_cast<int>(sizeof(M)), static_cast<int>(alignof(M))};
 }
 template <class M>
-consteval TPropsItemDef PropsItem(TPropsType type, size_t position, const char* key,
-                                  const char* defaultText, const TEnumTable& table) {
-  return PropsItem<M>(type, position, key, defaultText, &table);
+consteval TPropsItemInit PropsItem(TPropsType type, size_t position, const char* key) {
+  return PropsItemOf<M>(type, position, key, nullptr, nullptr, false);
 }
 template <class M>
-consteval TPropsItemDef PropsItem(TPropsType type, size_t position, const char* key,
-                                  const TEnumTable& variants) {
-  return PropsItem<M>(type, position, key, nullptr, &variants);
+consteval TPropsItemInit PropsItem(TPropsType type, size_t position, const char* key, const char* defaultText) {
+  return PropsItemOf<M>(type, position, key, defaultText, nullptr, false);
+}
+template <class M>
+consteval TPropsItemInit PropsItem(TPropsType type, size_t position, const char* key, const char* defaultText,
+                                   const TEnumTable& table) {
+  return PropsItemOf<M>(type, position, key, defaultText, &table, true);
+}
+template <class M>
+consteval TPropsItemInit PropsItem(TPropsType type, size_t position, const char* key, const TEnumTable& variants) {
+  return PropsItemOf<M>(type, position, key, nullptr, &variants, true);
 }
 
-// Size and alignment of the field a type code occupies (natural alignment).
-consteval int PropsRecordAlign(const TPropsStructDef& schema);
-consteval int PropsFieldSize(const TPropsItemDef& item) {
-  switch (item.type) {
-    case TPropsType::Byte:
-    case TPropsType::Bool: return 1;
-    case TPropsType::Word:
-    case TPropsType::Short: return 2;
-    case TPropsType::Int:
-    case TPropsType::Enum:
-    case TPropsType::Float:
-    case TPropsType::TextId: return 4;
-    case TPropsType::FileName:
-    case TPropsType::String:
-    case TPropsType::CharacterName:
-    case TPropsType::NodeName: return sizeof(char*);
-    case TPropsType::Struct: return item.schema ? item.schema->size : sizeof(TPropsVariantStruct);
-    case TPropsType::Array: return item.schema ? sizeof(TPropsArrayHeader) : sizeof(TPropsVariantArray);
-    case TPropsType::Data: return sizeof(TPropsData);
-  }
-  return 0;
+template <size_t N>
+struct TPropsItems {
+  TPropsItemDef items[N];
+};
+template <size_t N>
+consteval TPropsItems<N> PropsItemsOf(const TPropsItemInit (&inits)[N]) {
+  TPropsItems<N> out{};
+  for (size_t i = 0; i < N; ++i) out.items[i] = inits[i].item;
+  return out;
 }
-consteval int PropsFieldAlign(const TPropsItemDef& item) {
-  switch (item.type) {
-    case TPropsType::Struct: return item.schema ? PropsRecordAlign(*item.schema) : alignof(TPropsVariantStruct);
-    case TPropsType::Array:
-    case TPropsType::Data: return alignof(void*);
-    default: return PropsFieldSize(item);
-  }
-}
-consteval int PropsRecordAlign(const TPropsStructDef& schema) {
-  int align = 1;
-  for (int i = 0; i < schema.itemCount; ++i) {
-    int a = PropsFieldAlign(schema.items[i]);
-    if (a > align) align = a;
-  }
-  return align;
-}
+
 // True when every item lies where item order with natural alignment puts it
 // and the record holds nothing else.
-consteval bool PropsLayoutMatches(const TPropsStructDef& schema, size_t recordAlign) {
+template <size_t N>
+consteval bool PropsLayoutMatches(const TPropsItemInit (&inits)[N], size_t recordSize, size_t recordAlign) {
   int position = 0;
-  for (int i = 0; i < schema.itemCount; ++i) {
-    const TPropsItemDef& item = schema.items[i];
-    int align = PropsFieldAlign(item);
+  int maxAlign = 1;
+  for (size_t i = 0; i < N; ++i) {
+    int align = inits[i].align;
+    if (align > maxAlign) maxAlign = align;
     position = (position + align - 1) / align * align;
-    if (item.position != position) return false;
-    position += PropsFieldSize(item);
+    if (inits[i].item.position != position) return false;
+    position += inits[i].size;
   }
-  int align = PropsRecordAlign(schema);
-  position = (position + align - 1) / align * align;
-  return position == schema.size && static_cast<size_t>(align) == recordAlign;
+  position = (position + maxAlign - 1) / maxAlign * maxAlign;
+  return static_cast<size_t>(position) == recordSize && static_cast<size_t>(maxAlign) == recordAlign;
 }
 
 consteval bool PropsEnumPositionsMatch(const TEnumTable& table) {
@@ -269,16 +258,17 @@ consteval bool PropsEnumPositionsMatch(const TEnumTable& table) {
 #define TG_PROPS_SCHEMA(Record, hint, parameter, ...)                                   \
   struct Record##_PropsItems {                                                         \
     using PropsRecord = Record;                                                        \
-    static constexpr TPropsItemDef items[] = {__VA_ARGS__};                            \
+    static constexpr TPropsItemInit inits[] = {__VA_ARGS__};                           \
+    static constexpr TPropsItems<std::size(inits)> table = PropsItemsOf(inits);        \
   };                                                                                   \
   template <>                                                                          \
   inline constexpr TPropsStructDef PropsSchema<Record> = {                             \
       hint, static_cast<int32_t>(sizeof(Record)),                                      \
-      static_cast<int32_t>(std::size(Record##_PropsItems::items)), Record##_PropsItems::items, \
-      &PropsDefaultsSlot<Record>, parameter};                                          \
+      static_cast<int32_t>(std::size(Record##_PropsItems::inits)),                     \
+      Record##_PropsItems::table.items, &PropsDefaultsSlot<Record>, parameter};        \
   static_assert(std::is_standard_layout_v<Record> && std::is_trivially_copyable_v<Record>, \
                 #Record " must be a plain record");                                    \
-  static_assert(PropsLayoutMatches(PropsSchema<Record>, alignof(Record)),              \
+  static_assert(PropsLayoutMatches(Record##_PropsItems::inits, sizeof(Record), alignof(Record)), \
                 "the fields of " #Record " do not follow its schema's item order")
 
 // TG_ENUM_TABLE(Name, {"First", 0}, {"Second", 1}, ...); variant tables add

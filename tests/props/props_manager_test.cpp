@@ -278,17 +278,17 @@ TEST(PropsManager, BrokenDefaultTablesAreFatal) {
       {static_cast<TPropsType>(15), "0", "Unknown props type."},
   };
   for (const TCase& c : cases) {
-    CPropsManager manager;
     TPropsItemDef item{c.type, 0, "K", c.text, nullptr, &kTestPivot};
     TPropsStructDef schema{'\n', 8, 1, &item, nullptr, nullptr};
+    CPropsManager manager;  // goes before the schema it has seen
     EXPECT_FATAL(manager.Defaults(schema), c.fatal);
   }
 }
 
 TEST(PropsManager, AtMostNinetyNineSchemasGetDefaults) {
-  CPropsManager manager;
   TPropsItemDef item{TPropsType::Int, 0, "K", "3", nullptr, nullptr};
   std::vector<TPropsStructDef> schemas(CPropsManager::kMaxDefaults, TPropsStructDef{'\n', 4, 1, &item, nullptr, nullptr});
+  CPropsManager manager;
   CFatalRecorder fatal;
   for (int i = 0; i < CPropsManager::kMaxDefaults - 1; ++i) manager.Defaults(schemas[i]);
   EXPECT_EQ(Recorded(), "");
