@@ -13,18 +13,18 @@ struct TInitEngine;
 struct TWindowEvent {
   enum Kind {
     None,
-    Destroy,      // the window was closed
-    Minimized,    // moved while minimised
+    Destroy,    // the window was closed
+    Minimized,  // moved while minimised
     Restored,
-    Size,         // x, y = new client size
-    Activate,     // x = 1 activated and foreground, 0 deactivated
-    MouseMove,    // x, y; nonClient for the caption area
-    ButtonDown,   // button 0 left, 1 right, 2 middle
+    Size,        // x, y = new client size
+    Activate,    // x = 1 activated and foreground, 0 deactivated
+    MouseMove,   // x, y; nonClient for the caption area
+    ButtonDown,  // button 0 left, 1 right, 2 middle
     ButtonUp,
-    Wheel,        // x = signed distance, 120 a notch
-    KeyDown,      // key = TKey, mods = TKeyMod bits
+    Wheel,    // x = signed distance, 120 a notch
+    KeyDown,  // key = TKey, mods = TKeyMod bits
     KeyUp,
-    Char,         // x = character code (8-bit)
+    Char,  // x = character code (8-bit)
     Leave,
     Paint,
     GraphNotify,  // the video player's notification
@@ -41,9 +41,23 @@ struct TWindowEvent {
 // Keys the engine distinguishes; everything else arrives as KeyOther.
 enum TKey {
   KeyOther = 0,
-  KeyEscape, KeyF5, KeyF6, KeyLeft, KeyUp, KeyRight, KeyDown, KeySpace,
-  KeyEnter, KeyDelete, KeyBackspace, KeyHome, KeyEnd, KeyInsert, KeyV,
-  KeyPadPlus, KeyPadMinus,
+  KeyEscape,
+  KeyF5,
+  KeyF6,
+  KeyLeft,
+  KeyUp,
+  KeyRight,
+  KeyDown,
+  KeySpace,
+  KeyEnter,
+  KeyDelete,
+  KeyBackspace,
+  KeyHome,
+  KeyEnd,
+  KeyInsert,
+  KeyV,
+  KeyPadPlus,
+  KeyPadMinus,
 };
 enum TKeyMod { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 
@@ -64,14 +78,21 @@ class IPlatform {
   virtual bool MakeContextCurrent(bool current) = 0;  // false on failure
   virtual bool DeleteContext() = 0;                   // false on failure
   virtual void SwapBuffers() = 0;
+  // The full-screen flag CreateGLWindow follows.
+  virtual void SetFullScreen(bool fullScreen) = 0;
   virtual bool IsFullScreen() const = 0;
   virtual void GetWorkArea(int& width, int& height) = 0;
   // Outer minus client size of a windowed-style window.
   virtual void GetFrameSize(int& width, int& height) = 0;
   virtual void MinimizeWindow() = 0;
+  // The client area: screen position of its top-left corner and its size.
+  virtual void GetClientRect(int& x, int& y, int& width, int& height) = 0;
+  virtual void SetClientRect(int x, int y, int width, int height) = 0;
 
   // Takes the next window event; false when none is waiting.
   virtual bool PollEvent(TWindowEvent& event) = 0;
+  // Queues a GraphNotify event; callable from any thread (the video player's).
+  virtual void PostGraphNotify() = 0;
 
   // Clock and pacing.
   virtual uint32_t GetTickCount() = 0;
@@ -91,7 +112,7 @@ class IPlatform {
   virtual std::string DocumentsFolder() = 0;  // "" when unknown
   virtual std::string CurrentDirectory() = 0;
   virtual bool CreateDirectory(const std::string& path) = 0;  // true also when it exists
-  virtual std::string UserLanguage() = 0;  // "CZE", "GER" or "ENG"
+  virtual std::string UserLanguage() = 0;                     // "CZE", "GER" or "ENG"
 
   // Ends the process at once.
   [[noreturn]] virtual void ExitProcess(int code) = 0;

@@ -2,8 +2,17 @@
 
 #include <cstdio>
 
-int CTestPlatform::CreateGLWindow(const char*, TInitEngine&, int) {
+#include "engine/init_engine.h"
+#include "engine/window_layout.h"
+
+int CTestPlatform::CreateGLWindow(const char*, TInitEngine& init, int) {
+  if (fullScreen) {
+    init.width = workWidth;
+    init.height = workHeight;
+  }
   window = true;
+  clientWidth = init.width;
+  clientHeight = init.height;
   return CreateGLContext();
 }
 
@@ -15,9 +24,34 @@ int CTestPlatform::CreateGLContext() {
 
 void CTestPlatform::KillGLWindow() { window = context = false; }
 
-void CTestPlatform::AdjustResolution(int&, int&) {}
+void CTestPlatform::AdjustResolution(int& width, int& height) {
+  FitClientToWorkArea(width, height, workWidth, workHeight, frameWidth, frameHeight);
+}
 
-bool CTestPlatform::MakeContextCurrent(bool) { return !failMakeCurrent; }
+void CTestPlatform::GetClientRect(int& x, int& y, int& width, int& height) {
+  x = clientX;
+  y = clientY;
+  width = clientWidth;
+  height = clientHeight;
+}
+
+void CTestPlatform::SetClientRect(int x, int y, int width, int height) {
+  clientX = x;
+  clientY = y;
+  clientWidth = width;
+  clientHeight = height;
+  clientRectsSet.push_back({x, y, width, height});
+}
+
+void CTestPlatform::PostGraphNotify() {
+  TWindowEvent e;
+  e.kind = TWindowEvent::GraphNotify;
+  events.push_back(e);
+}
+
+bool CTestPlatform::MakeContextCurrent(bool current) {
+  return !failMakeCurrent && !(current && failRestoreContext);
+}
 
 bool CTestPlatform::DeleteContext() {
   if (failDeleteContext) return false;

@@ -23,10 +23,10 @@ class CTestPlatform : public IPlatform {
   };
 
   // Test controls.
-  uint32_t now = 0;                 // GetTickCount
-  bool advanceOnSleep = true;       // Sleep(ms) moves the clock by ms
-  std::vector<int> sleeps;          // every Sleep argument
-  std::vector<TMessageBox> boxes;   // every message box shown
+  uint32_t now = 0;                // GetTickCount
+  bool advanceOnSleep = true;      // Sleep(ms) moves the clock by ms
+  std::vector<int> sleeps;         // every Sleep argument
+  std::vector<TMessageBox> boxes;  // every message box shown
   std::vector<std::string> debugLines;
   bool echoDebug = false;           // also print debug lines to stderr
   std::deque<TWindowEvent> events;  // returned by PollEvent in order
@@ -40,9 +40,16 @@ class CTestPlatform : public IPlatform {
   std::vector<std::string> createdDirectories;
   int workWidth = 1920, workHeight = 1200;
   int frameWidth = 0, frameHeight = 0;
+  int clientX = 0, clientY = 0, clientWidth = 0, clientHeight = 0;
+  struct TClientRect {
+    int x, y, width, height;
+  };
+  std::vector<TClientRect> clientRectsSet;  // every SetClientRect
   bool window = false, context = false, fullScreen = false;
   bool failMakeCurrent = false, failDeleteContext = false, failCreateContext = false;
+  bool failRestoreContext = false;  // only MakeContextCurrent(true) fails
   int swaps = 0;
+  int minimizes = 0;
 
   int CreateGLWindow(const char* title, TInitEngine& init, int colourBits) override;
   int CreateGLContext() override;
@@ -53,10 +60,14 @@ class CTestPlatform : public IPlatform {
   bool MakeContextCurrent(bool current) override;
   bool DeleteContext() override;
   void SwapBuffers() override { ++swaps; }
+  void SetFullScreen(bool value) override { fullScreen = value; }
   bool IsFullScreen() const override { return fullScreen; }
   void GetWorkArea(int& width, int& height) override;
   void GetFrameSize(int& width, int& height) override;
-  void MinimizeWindow() override {}
+  void MinimizeWindow() override { ++minimizes; }
+  void GetClientRect(int& x, int& y, int& width, int& height) override;
+  void SetClientRect(int x, int y, int width, int height) override;
+  void PostGraphNotify() override;
   bool PollEvent(TWindowEvent& event) override;
   uint32_t GetTickCount() override { return now; }
   void Sleep(int milliseconds) override;

@@ -1,0 +1,95 @@
+#include "engine/startup.h"
+
+#include <filesystem>
+
+#include "engine/engine_hooks.h"
+#include "engine/event_queue.h"
+#include "engine/init_engine.h"
+#include "engine/log.h"
+#include "engine/main_loop.h"
+#include "platform/platform.h"
+
+namespace {
+std::string g_userFolder;
+
+std::string WithSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+// The cursor outside the window at start counts as a leave.
+void PostLeaveWhenOutside(int width, int height) {
+  int x, y;
+  if (!Platform().GetCursorPos(x, y)) return;
+  if (x < 0 || y < 0 || x >= width || y >= height) {
+    InputEvent leave;
+    leave.type = EventPointerLeft;
+    PostEvent(leave);
+  }
+}
+}  // namespace
+
+std::string GameFolder(const std::string& given) {
+  std::string folder = given;
+  if (folder.empty()) folder = Platform().CurrentDirectory().substr(0, kFolderMax);
+  return folder + '/';
+}
+
+std::string UserFolder(const std::string& gameFolder) {
+  std::string base = Platform().UserDataFolder();
+  if (base.empty()) base = Platform().DocumentsFolder();
+  if (base.empty()) return gameFolder;
+  return WithSlash(base) + kUserFolderName + '/';
+}
+
+void CreateFolderPath(const std::string& path) {
+  for (size_t i = 0; i < path.size(); ++i) {
+    if ((path[i] == '/' || path[i] == '\\') && i > 0) Platform().CreateDirectory(path.substr(0, i));
+  }
+}
+
+const std::string& UserFolderPath() { return g_userFolder; }
+
+int RunGame(const TStartOptions& options) {
+  IPlatform& platform = Platform();
+  TEngineHooks& hooks = EngineHooks();
+
+  std::string gameFolder = GameFolder(options.gameDir);
+  std::string userFolder =
+      options.userDir.empty() ? UserFolder(gameFolder) : WithSlash(options.userDir);
+  CreateFolderPath(userFolder);
+  g_userFolder = userFolder.substr(0, kFolderMax - 1);
+
+  // A fresh log per run, next to the settings.
+  std::error_code ignored;
+  std::filesystem::remove(g_userFolder + kLogFileName, ignored);
+  SetLogFile(g_userFolder + kLogFileName);
+
+  if (hooks.installCrashHandler) hooks.installCrashHandler(g_userFolder);
+
+  bool fullScreen = false;
+  if (hooks.loadSettings) hooks.loadSettings(g_userFolder, fullScreen);
+  if (options.windowMode >= 0) fullScreen = options.windowMode == 1;
+  platform.SetFullScreen(fullScreen);
+
+  std::string language = platform.UserLanguage();
+
+  TInitEngine init;
+  init.gameDir = gameFolder.c_str();
+  init.userDir = g_userFolder.c_str();
+  init.language = language.c_str();
+  if (!fullScreen) platform.AdjustResolution(init.width, init.height);
+
+  if (!platform.CreateGLWindow(kWindowTitle, init, 32)) return 1;
+
+  if (hooks.startAudio) hooks.startAudio();
+
+  init.textMargin = 30;
+  init.autoQuality = 1;
+  InitEngine(init);
+
+  if (!fullScreen) PostLeaveWhenOutside(init.width, init.height);
+
+  if (!platform.HasWindow()) return 0;
+  return RunMainLoop();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The program's start-up: the game folder, the per-user folder, the window
+// with its GL context, the engine, then the main loop.
+
+#include <string>
+
+struct TStartOptions {
+  std::string gameDir;  // as given; "" means the current directory
+  int windowMode = -1;  // -1: the FullScreen setting, 0: windowed, 1: full screen
+  std::string userDir;  // "" means the per-user folder rules
+};
+
+constexpr const char* kWindowTitle = "Dorno 7 Extra";
+constexpr const char* kUserFolderName = "Dorno 7 Extra";
+constexpr const char* kLogFileName = "dorno7.log";
+constexpr int kFolderMax = 1000;
+
+// The game folder: the given text, or the current directory (at most 1000
+// characters), with a '/' appended in every case.
+std::string GameFolder(const std::string& given);
+// The per-user folder, ending in '/': "Dorno 7 Extra/" under the platform's
+// per-user data folder, else its documents folder, else the game folder.
+std::string UserFolder(const std::string& gameFolder);
+// Creates every directory along the path: the prefix before each '/'.
+void CreateFolderPath(const std::string& path);
+
+// The process-wide user folder (at most 999 characters), set by RunGame.
+const std::string& UserFolderPath();
+
+// Start-up and main loop; the process's exit code (0 after a normal exit,
+// 1 when the window cannot be created).
+int RunGame(const TStartOptions& options);

@@ -1,0 +1,147 @@
+// "Dorno 7 Extra": the game's main over the engine on the SDL2 platform.
+// Options are for developers and tests; see the README's table.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/engine_hooks.h"
+#include "engine/event_queue.h"
+#include "engine/log.h"
+#include "engine/process.h"
+#include "engine/startup.h"
+#include "engine/window_proc.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+struct TOptions {
+  TStartOptions start;
+  int frames = 0;  // 0: until the window is closed
+  std::string screenshot;
+  bool logEvents = false;
+  std::string fatal;
+};
+
+TOptions g_options;
+int g_framesDrawn = 0;
+std::vector<uint8_t> g_lastFrame;
+int g_lastFrameWidth = 0, g_lastFrameHeight = 0;
+
+// Logs every input event the frame tick hands out.
+class CEventLogger : public CProcess {
+ public:
+  void HandleEvent(const InputEvent& e) override {
+    Log(LogInfo, "Event %i %i %i %i", e.type, e.param1, e.param2, e.param3);
+  }
+  void Tick() override {}
+};
+
+void FrameDrawn() {
+  if (!g_options.screenshot.empty())
+    ReadBackBuffer(g_lastFrame, g_lastFrameWidth, g_lastFrameHeight);
+  ++g_framesDrawn;
+  if (g_options.frames > 0 && g_framesDrawn == g_options.frames) {
+    TWindowEvent close;
+    close.kind = TWindowEvent::Destroy;
+    WindowProc(close);
+  }
+}
+
+void Usage(FILE* out) {
+  fputs(
+      "usage: dorno7 [GAMEDIR] [--windowed | --fullscreen] [--user-dir DIR] [--frames N]\n"
+      "              [--screenshot PATH] [--log-events] [--fatal TEXT]\n",
+      out);
+}
+
+bool ParseOptions(int argc, char** argv, TOptions& options) {
+  bool haveGameDir = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        fprintf(stderr, "dorno7: %s needs a value\n", name);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (arg == "--windowed") {
+      options.start.windowMode = 0;
+    } else if (arg == "--fullscreen") {
+      options.start.windowMode = 1;
+    } else if (arg == "--user-dir") {
+      const char* v = value("--user-dir");
+      if (!v) return false;
+      options.start.userDir = v;
+    } else if (arg == "--frames") {
+      const char* v = value("--frames");
+      if (!v) return false;
+      char* end = nullptr;
+      long n = strtol(v, &end, 10);
+      if (*v == 0 || *end != 0 || n < 1 || n > 1000000000) {
+        fprintf(stderr, "dorno7: --frames needs a positive count, not '%s'\n", v);
+        return false;
+      }
+      options.frames = int(n);
+    } else if (arg == "--screenshot") {
+      const char* v = value("--screenshot");
+      if (!v) return false;
+      options.screenshot = v;
+    } else if (arg == "--log-events") {
+      options.logEvents = true;
+    } else if (arg == "--fatal") {
+      const char* v = value("--fatal");
+      if (!v) return false;
+      options.fatal = v;
+    } else if (arg == "--help" || arg == "-h") {
+      Usage(stdout);
+      exit(0);
+    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+      fprintf(stderr, "dorno7: unknown option %s\n", arg.c_str());
+      return false;
+    } else if (!haveGameDir) {
+      options.start.gameDir = arg;
+      haveGameDir = true;
+    } else {
+      fprintf(stderr, "dorno7: more than one game folder: %s\n", arg.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!ParseOptions(argc, argv, g_options)) {
+    Usage(stderr);
+    return 2;
+  }
+  std::unique_ptr<IPlatform> platform = CreateSdlPlatform();
+  SetPlatform(platform.get());
+
+  if (!g_options.fatal.empty()) Log(LogFatal, "%s", g_options.fatal.c_str());
+
+  CEventLogger logger;
+  if (g_options.logEvents) RegisterProcess(&logger);
+  EngineHooks().frameDrawn = FrameDrawn;
+
+  int code = RunGame(g_options.start);
+
+  if (code == 0 && !g_options.screenshot.empty()) {
+    if (g_lastFrame.empty()) {
+      fprintf(stderr, "dorno7: no frame was drawn, no screenshot written\n");
+      code = 1;
+    } else if (!WritePng(g_options.screenshot, g_lastFrame, g_lastFrameWidth, g_lastFrameHeight)) {
+      fprintf(stderr, "dorno7: cannot write %s\n", g_options.screenshot.c_str());
+      code = 1;
+    }
+  }
+  if (g_options.logEvents) UnregisterProcess(&logger);
+  SetLogFile("");
+  platform.reset();
+  return code;
+}

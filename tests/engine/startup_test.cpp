@@ -1,0 +1,100 @@
+#include "engine/startup.h"
+
+#include "tests/engine/engine_fixture.h"
+
+using StartupTest = EngineTest;
+
+TEST_F(StartupTest, GameFolderIsTheGivenTextOrTheCurrentDirectoryWithASlash) {
+  platform().currentDirectory = "/home/p/game";
+  EXPECT_EQ(GameFolder(""), "/home/p/game/");
+  EXPECT_EQ(GameFolder("/data/d7"), "/data/d7/");
+  EXPECT_EQ(GameFolder("/data/d7/"), "/data/d7//");  // a slash is appended in every case
+  platform().currentDirectory = std::string(1200, 'x');
+  EXPECT_EQ(GameFolder("").size(), 1001u);
+}
+
+TEST_F(StartupTest, UserFolderFallsBackFromDataToDocumentsToTheGameFolder) {
+  struct {
+    const char* data;
+    const char* documents;
+    const char* expected;
+  } cases[] = {
+      {"/home/p/.local/share", "/home/p/Documents", "/home/p/.local/share/Dorno 7 Extra/"},
+      {"/xdg/data/", "", "/xdg/data/Dorno 7 Extra/"},
+      {"", "/home/p/Documents", "/home/p/Documents/Dorno 7 Extra/"},
+      {"", "", "/games/d7/"},
+  };
+  for (const auto& c : cases) {
+    platform().userDataFolder = c.data;
+    platform().documentsFolder = c.documents;
+    EXPECT_EQ(UserFolder("/games/d7/"), c.expected) << c.data << " | " << c.documents;
+  }
+}
+
+TEST_F(StartupTest, CreateFolderPathCreatesEveryPrefix) {
+  CreateFolderPath("/home/p/.local/share/Dorno 7 Extra/");
+  EXPECT_EQ(platform().createdDirectories,
+            (std::vector<std::string>{"/home", "/home/p", "/home/p/.local", "/home/p/.local/share",
+                                      "/home/p/.local/share/Dorno 7 Extra"}));
+}
+
+TEST_F(StartupTest, WindowedStartFitsTheWorkAreaAndRunsUntilTheWindowCloses) {
+  CTempDir user;
+  platform().window = platform().context = false;
+  platform().workWidth = 1280;
+  platform().workHeight = 1024;
+  platform().cursorX = -5;  // outside: one leave before the first frame
+  platform().events.push_back(WinEvent(TWindowEvent::Destroy));
+  static int saves;
+  saves = 0;
+  EngineHooks().exitSave = [] { ++saves; };
+  static bool settingsLoaded;
+  settingsLoaded = false;
+  EngineHooks().loadSettings = [](const std::string&, bool& fullScreen) {
+    settingsLoaded = true;
+    fullScreen = true;  // the setting; the command line overrides it below
+  };
+  TStartOptions options;
+  options.windowMode = 0;
+  options.userDir = user.path();
+  EXPECT_EQ(RunGame(options), 0);
+  EXPECT_TRUE(settingsLoaded);
+  EXPECT_FALSE(platform().fullScreen);
+  EXPECT_EQ(UserFolderPath(), user.path() + "/");
+  EXPECT_EQ(ViewState().clientWidth, 1280);
+  EXPECT_EQ(ViewState().clientHeight, 800);
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(platform().debugLines.back(), "Exiting O.K.");
+  auto events = TakeAll();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, EventPointerLeft);
+}
+
+TEST_F(StartupTest, FullScreenTakesTheScreenSize) {
+  CTempDir user;
+  platform().window = platform().context = false;
+  platform().workWidth = 1366;
+  platform().workHeight = 768;
+  platform().cursorX = -5;  // no leave in full screen
+  platform().events.push_back(WinEvent(TWindowEvent::Destroy));
+  TStartOptions options;
+  options.windowMode = 1;
+  options.userDir = user.path();
+  EXPECT_EQ(RunGame(options), 0);
+  EXPECT_EQ(ViewState().clientWidth, 1366);
+  EXPECT_EQ(ViewState().clientHeight, 768);
+  EXPECT_TRUE(TakeAll().empty());
+}
+
+TEST_F(StartupTest, AFailedWindowEndsTheStartWithExitCode1) {
+  CTempDir user;
+  platform().window = platform().context = false;
+  platform().failCreateContext = true;
+  static bool audioStarted;
+  audioStarted = false;
+  EngineHooks().startAudio = [] { audioStarted = true; };
+  TStartOptions options;
+  options.userDir = user.path();
+  EXPECT_EQ(RunGame(options), 1);
+  EXPECT_FALSE(audioStarted);
+}
