@@ -48,6 +48,10 @@ std::string ChosenVoiceLanguage(const char* startupCode) {
   return ChooseLanguage(LangVoices.Code(), AvailableVoiceLanguages(), startupCode);
 }
 
+void LoadTextsForSettings(const char* startupCode) {
+  LoadTextDatabase(ChosenTextLanguage(startupCode).c_str(), ChosenVoiceLanguage(startupCode).c_str());
+}
+
 void CPlayTime::Account(uint32_t now) {
   if (!counting_) return;
   int seconds = static_cast<int>((now - start_) / 1000);

@@ -49,6 +49,9 @@ void ResetSettings();
 // start-up language code.
 std::string ChosenTextLanguage(const char* startupCode);
 std::string ChosenVoiceLanguage(const char* startupCode);
+// Loads the text database for the chosen languages (the menu does this after
+// reading the settings, and again whenever a language changes).
+void LoadTextsForSettings(const char* startupCode);
 
 // Counts play time while a game scene is shown; time in the menu scene does
 // not count. Times are engine-clock milliseconds.

@@ -5,6 +5,8 @@
 
 #include "persist/save_file.h"
 #include "persist/settings.h"
+#include "resources/resource_manager.h"
+#include "tools/tgpack/archive_writer.h"
 #include "persist_test_util.h"
 #include "tests/support/test_support.h"
 #include "text/text_db.h"
@@ -191,4 +193,24 @@ TEST(PlayTime, CountsWholeSecondsOutsideTheMenu) {
   EXPECT_EQ(SpeedRunLast.Get(), 112);
   SpeedRunAct = 0;
   SpeedRunLast = 0;
+}
+
+TEST(Settings, MenuLoadsTheTextsOfTheChosenLanguage) {
+  CTempDir dir;
+  TArchiveEntry entry;
+  entry.name = "\\Output\\TextDB.cze";
+  entry.variants.push_back({MakeTextDb({{3, "tri"}}), true});
+  std::string error;
+  ASSERT_TRUE(WriteFileBytes(dir.path() + "/resource.res", WriteArchive({}, {entry}), error)) << error;
+  CResourceManager manager;
+  manager.Open(dir.path(), nullptr, 0, 800, 600);
+
+  ResetSettings();
+  LangTexts.SetCode("ita");  // not available: the first available language
+  LangVoices.SetCode("sys");
+  LoadTextsForSettings("GER");
+  EXPECT_EQ(std::u16string(GetText(3)), u"tri");
+  EXPECT_STREQ(TextLanguage(), "cze");
+  EXPECT_STREQ(VoiceLanguage(), "cze");
+  ResetSettings();
 }
