@@ -125,6 +125,13 @@ std::vector<uint8_t> Prepare(const TRgbaImage& image, const TCropBox& box, int a
 
 void QuantizeRlePixel(const uint8_t rgba[4], uint8_t out[3], uint8_t decoded[4]) {
   int k = RleAlphaStep(rgba[3]);
+  if (k == 0) {
+    // Invisible: zero bytes draw exactly what a skipped pixel leaves in a
+    // cleared buffer.
+    std::memset(out, 0, 3);
+    std::memset(decoded, 0, 4);
+    return;
+  }
   out[0] = NearestWithLowBits(rgba[0], 3, k >> 3);
   out[1] = NearestWithLowBits(rgba[1], 1, k & 1);
   out[2] = NearestWithLowBits(rgba[2], 3, (k >> 1) & 3);
@@ -387,6 +394,11 @@ std::vector<uint8_t> EncodeBlockStream(const uint8_t* rgba, int width, int heigh
         }
       }
       bool skip = previous ? unchanged : clear;
+      if (clear && !skip) {
+        // Cleared in a delta frame: drawn as the transparent black a whole
+        // frame leaves.
+        oneColour = true;
+      }
       if (skip) {
         if (run > 0 && !runSkip) flush();
         runSkip = true;
@@ -394,9 +406,11 @@ std::vector<uint8_t> EncodeBlockStream(const uint8_t* rgba, int width, int heigh
         continue;
       }
       if (oneColour) {
-        if (run > 0 && (runSkip || std::memcmp(runColour, block, 4) != 0)) flush();
+        static const uint8_t kClear[4] = {0, 0, 0, 0};
+        const uint8_t* colour = clear ? kClear : block;
+        if (run > 0 && (runSkip || std::memcmp(runColour, colour, 4) != 0)) flush();
         runSkip = false;
-        std::memcpy(runColour, block, 4);
+        std::memcpy(runColour, colour, 4);
         ++run;
         continue;
       }
