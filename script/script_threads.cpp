@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/engine_clock.h"
 #include "engine/log.h"
 
 namespace {
@@ -32,8 +33,7 @@ FatalHandler g_mainFatalPath = nullptr;
 
 WaitConditionTest g_waitTests[kWaitKindCount] = {};
 
-int ClockZero() { return 0; }
-ScriptClockFn g_clock = ClockZero;
+ScriptClockFn g_clock = EngineClock;
 
 thread_local ScriptThreadSlot* t_currentSlot = nullptr;
 
@@ -348,7 +348,7 @@ bool WaitConditionHolds(const WaitCondition& condition) {
 
 ScriptClockFn SetScriptClock(ScriptClockFn clock) {
   ScriptClockFn previous = g_clock;
-  g_clock = clock ? clock : ClockZero;
+  g_clock = clock ? clock : EngineClock;
   return previous;
 }
 

@@ -118,9 +118,8 @@ using WaitConditionTest = bool (*)(const WaitCondition& condition);
 WaitConditionTest SetWaitConditionTest(int kind, WaitConditionTest test);  // returns the previous
 bool WaitConditionHolds(const WaitCondition& condition);
 
-// The engine clock in milliseconds, as waits and item acquisition see it.
-// The engine initialisation points it at the engine's clock; until then it
-// reads 0.
+// The clock that waits and item acquisition read: the engine clock, unless
+// a test puts its own in its place (nullptr restores the engine clock).
 using ScriptClockFn = int (*)();
 ScriptClockFn SetScriptClock(ScriptClockFn clock);  // returns the previous
 int ScriptClock();
