@@ -15,7 +15,8 @@
 // key is its name), the type code name and, as the type needs, the default
 // text and the enum or variant table. Nested records and array elements find
 // their schema from the member type (a nested record, TPropsArray<T>); their
-// schemas must be declared first. Each item checks at compile time that the
+// schemas must be declared first. Schemas live at global scope (they
+// specialise PropsSchema). Each item checks at compile time that the
 // member's C++ type fits the type code, and the schema checks that the
 // fields follow item order with natural alignment and nothing else.
 
