@@ -27,8 +27,17 @@ function(tg_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tg_test_support GTest::gtest GTest::gmock tg_warnings)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;TG_SOURCE_DIR=${PROJECT_SOURCE_DIR};TG_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    DISCOVERY_TIMEOUT 60)
+  # The environment is set from a file ctest reads after the discovered list:
+  # gtest_discover_tests splits a list-valued ENVIRONMENT into separate
+  # properties, so only its first variable would arrive.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    \"SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;TG_SOURCE_DIR=${PROJECT_SOURCE_DIR};TG_BINARY_DIR=${PROJECT_BINARY_DIR}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
 # tg_add_bench(NAME SOURCES src... [LIBS lib...])
