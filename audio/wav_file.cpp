@@ -38,7 +38,7 @@ bool ParseWav(const uint8_t* data, size_t size, TWavInfo& info) {
   info.blockAlign = U16(fmt + 12);
   info.bitsPerSample = U16(fmt + 14);
   if (info.channels <= 0 || info.sampleRate <= 0 || info.blockAlign <= 0 ||
-      info.blockAlign != info.channels * info.bitsPerSample / 8)
+      int64_t(info.blockAlign) != int64_t(info.channels) * info.bitsPerSample / 8)
     return false;
   // A "data" size that runs past the file is cut to what is there.
   uint64_t available = dataPos <= size ? size - dataPos : 0;
