@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -48,15 +49,23 @@ std::vector<uint8_t> BigData() {
 struct TFixture {
   TFixture() {
     InstallTestPlatform();
-    std::vector<TArchiveEntry> entries;
-    for (int i = 0; i < kNames; ++i) entries.push_back({NameOf(i), 0, {{{static_cast<uint8_t>(i)}, false}}});
-    entries.push_back({"\\Big.bin", 0, {{BigData(), true}}});
+    // Two archives of 10,000 names each: one index of 20,000 such names
+    // would pass the format's 1,000,000-byte limit.
+    std::vector<TArchiveEntry> entries[2];
+    for (int i = 0; i < kNames; ++i)
+      entries[i % 2].push_back({NameOf(i), 0, {{{static_cast<uint8_t>(i)}, false}}});
+    entries[1].push_back({"\\Big.bin", 0, {{BigData(), true}}});
     std::string error;
-    WriteFileBytes(Folder() + "/resource.res", WriteArchive({}, entries), error);
+    WriteFileBytes(Folder() + "/resource.res", WriteArchive({}, entries[0]), error);
+    WriteFileBytes(Folder() + "/resource.gra", WriteArchive({}, entries[1]), error);
     rm.Open(Folder(), nullptr, 0, 800, 600);
     for (int i = 0; i < kNames; ++i) names.push_back(NameOf(i));
     big = rm.FindFile("\\Big.bin");
     const CResourceFile* file = rm.File(big);
+    if (rm.FileCount() != kNames + 1 || !file) {
+      fprintf(stderr, "archives not read\n");
+      exit(1);
+    }
     packed.resize(file->packedSize);
     rm.Archive(file->archive)->ReadAt(file->offset, packed.data(), packed.size());
   }

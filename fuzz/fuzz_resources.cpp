@@ -2,6 +2,7 @@
 // yields, through the raw loaders and through resource factories that cache
 // what they were given.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -42,6 +43,14 @@ std::string& ArchiveFolder() {
     std::filesystem::create_directories(path);
     return path.string();
   }();
+  static const bool cleanup = [] {
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(ArchiveFolder(), ec);
+    });
+    return true;
+  }();
+  (void)cleanup;
   return folder;
 }
 

@@ -40,10 +40,12 @@ const char* UpperName(const char* name, size_t length, char* small, size_t small
 
 // zlib's crc32 inverts the register on entry and exit; starting from all ones
 // makes the register start at 0 and returns it inverted, as the bucket wants.
-int BucketOfUpper(const char* upper, size_t length) {
-  return static_cast<int>(crc32(0xFFFFFFFFUL, reinterpret_cast<const Bytef*>(upper), static_cast<uInt>(length)) &
-                          (CResourceManager::kBuckets - 1));
+uint32_t CrcOfUpper(const char* upper, size_t length) {
+  return static_cast<uint32_t>(
+      crc32(0xFFFFFFFFUL, reinterpret_cast<const Bytef*>(upper), static_cast<uInt>(length)));
 }
+
+int BucketOf(uint32_t crc) { return static_cast<int>(crc & (CResourceManager::kBuckets - 1)); }
 
 // Inflates one whole zlib stream into exactly `expected` bytes. One spare
 // byte of room tells a longer result from an exact one.
@@ -234,18 +236,19 @@ int CResourceManager::HashBucket(const char* name) {
   std::string large;
   size_t length = strlen(name);
   const char* upper = UpperName(name, length, small, sizeof small, large);
-  return BucketOfUpper(upper, length);
+  return BucketOf(CrcOfUpper(upper, length));
 }
 
 std::vector<int> CResourceManager::BucketChain(int bucket) const {
   std::vector<int> chain;
   if (bucket < 0 || bucket >= kBuckets) return chain;
-  for (int id = buckets_[bucket]; id >= 0; id = files_[id].nextInBucket) chain.push_back(id);
+  for (int id = buckets_[bucket]; id >= 0; id = links_[id].next) chain.push_back(id);
   return chain;
 }
 
-int CResourceManager::FindUpper(const char* upper, size_t length, int bucket) const {
-  for (int id = buckets_[bucket]; id >= 0; id = files_[id].nextInBucket) {
+int CResourceManager::FindUpper(const char* upper, size_t length, uint32_t crc) const {
+  for (int id = buckets_[BucketOf(crc)]; id >= 0; id = links_[id].next) {
+    if (links_[id].crc != crc) continue;
     const std::string& candidate = files_[id].name;
     if (candidate.size() == length && memcmp(candidate.data(), upper, length) == 0) return id;
   }
@@ -257,15 +260,19 @@ int CResourceManager::FindOrCreate(const char* name) {
   std::string large;
   size_t length = strlen(name);
   const char* upper = UpperName(name, length, small, sizeof small, large);
-  int bucket = BucketOfUpper(upper, length);
-  int id = FindUpper(upper, length, bucket);
+  uint32_t crc = CrcOfUpper(upper, length);
+  int id = FindUpper(upper, length, crc);
   if (id >= 0) return id;
-  if (files_.size() == files_.capacity()) files_.reserve(files_.capacity() + 1000);
+  if (files_.size() == files_.capacity()) {
+    files_.reserve(files_.capacity() + 1000);
+    links_.reserve(files_.capacity());
+  }
   id = FileCount();
   CResourceFile& file = files_.emplace_back();
   file.id = id;
   file.name.assign(upper, length);
-  file.nextInBucket = buckets_[bucket];
+  int bucket = BucketOf(crc);
+  links_.push_back({crc, buckets_[bucket]});
   buckets_[bucket] = id;
   return id;
 }
@@ -277,7 +284,7 @@ int CResourceManager::FindFile(const char* name, bool reportMissing) const {
     std::string large;
     size_t length = strlen(name);
     const char* upper = UpperName(name, length, small, sizeof small, large);
-    id = FindUpper(upper, length, BucketOfUpper(upper, length));
+    id = FindUpper(upper, length, CrcOfUpper(upper, length));
   }
   if (id < 0 && reportMissing) Log(LogFatal, "File '%s' does not exist!", name ? name : "");
   return id;

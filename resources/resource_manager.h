@@ -31,7 +31,6 @@ struct CResourceFile {
   std::unique_ptr<uint8_t[]> bytes;  // loaded raw data (types 0, 3, 4, 8)
   std::unique_ptr<CResourceBase> resource;  // loaded resource (other types)
   int refCount = 0;
-  int nextInBucket = -1;
 
   bool Loaded() const { return bytes || resource; }
 };
@@ -100,7 +99,7 @@ class CResourceManager {
  private:
   friend class CResourceCache;
   struct TStagedGroup;
-  int FindUpper(const char* upper, size_t length, int bucket) const;
+  int FindUpper(const char* upper, size_t length, uint32_t crc) const;
   int FindOrCreate(const char* name);
   bool ReadIndex(CArchiveFile& archive, std::vector<TStagedGroup>& groups, std::vector<uint8_t>& index);
   void ChooseResolution(const uint8_t* table, int count);
@@ -112,6 +111,13 @@ class CResourceManager {
   std::vector<std::unique_ptr<CArchiveFile>> archives_;
   std::vector<CResourceFile> files_;
   std::vector<int> buckets_;
+  // Hash chains kept apart from the entries, with each name's whole CRC, so
+  // a look-up touches only the name that matches.
+  struct TLink {
+    uint32_t crc;
+    int next;
+  };
+  std::vector<TLink> links_;
   int selected_ = 0;
   int wantedWidth_ = 0, wantedHeight_ = 0;
   int artWidth_ = 0, artHeight_ = 0;
