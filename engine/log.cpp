@@ -27,6 +27,12 @@ FatalHandler SetFatalHandler(FatalHandler handler) {
 }
 
 void DefaultFatalHandler(const char* message) {
+  // Registrations run before main sets a platform; their errors still end
+  // the process with the message.
+  if (!HasPlatform()) {
+    fprintf(stderr, "Error: %s\n", message);
+    exit(1);
+  }
   Platform().ShowMessageBox("Error", message, MessageBoxError);
   Platform().ExitProcess(1);
 }
@@ -40,7 +46,10 @@ void LogV(int level, const char* format, va_list args) {
     return;
   }
   std::lock_guard<std::mutex> lock(g_logMutex);
-  Platform().DebugOutput(line);
+  if (HasPlatform())
+    Platform().DebugOutput(line);
+  else
+    fprintf(stderr, "%s\n", line);
   if (g_logFile) {
     fputs(line, g_logFile);
     if (n <= 0 || line[n < kLogLineMax ? n - 1 : kLogLineMax - 1] != '\n') fputc('\n', g_logFile);

@@ -16,3 +16,5 @@ IPlatform& Platform() {
 }
 
 void SetPlatform(IPlatform* platform) { g_platform = platform; }
+
+bool HasPlatform() { return g_platform != nullptr; }

@@ -121,3 +121,4 @@ class IPlatform {
 // The platform the engine runs on. Set once at start by the main or a test.
 IPlatform& Platform();
 void SetPlatform(IPlatform* platform);
+bool HasPlatform();
