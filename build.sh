@@ -13,7 +13,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils
+  libsdl2-dev libgl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
   libopenal-dev libopenal1 zlib1g-dev libogg-dev libvorbis-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   libssl-dev libfreetype-dev libpng-dev libcairo2-dev libjpeg62-turbo-dev

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs inside xvfb-run: starts dorno7, clicks its window at (300,200) with
+# Runs under with_xvfb.sh: starts dorno7, clicks its window at (300,200) with
 # xdotool, waits until the release has been taken, then ends the game with
 # SIGTERM (which closes it like the window's close button).
 # Usage: click_e2e.sh DORNO7 LOGFILE USERDIR

@@ -57,19 +57,21 @@ bool PngSize(const std::string& path, unsigned& width, unsigned& height) {
 }
 
 const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
-const char* kXvfb = "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 960x600x24' ";
+std::string Xvfb() {
+  return "bash " + Quote(std::string(getenv("TG_SOURCE_DIR")) + "/tests/window/with_xvfb.sh") + " ";
+}
 
 }  // namespace
 
 TEST(Dorno7, AClickUnderXvfbArrivesAsPressAndReleaseInLogicalCoordinates) {
-  if (!Have("Xvfb") || !Have("xvfb-run") || !Have("xdotool") || !Have("xauth"))
-    GTEST_SKIP() << "Xvfb, xvfb-run, xauth or xdotool missing (./build.sh deps installs them)";
+  if (!Have("Xvfb") || !Have("xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool missing (./build.sh deps installs them)";
   CTempDir dir;
   std::string log = dir.path() + "/run.log";
   std::string script = std::string(getenv("TG_SOURCE_DIR")) + "/tests/window/click_e2e.sh";
   std::string out;
-  int code = RunShell(std::string(kXvfb) + "bash " + Quote(script) + " " + Quote(Dorno7()) + " " +
-                          Quote(log) + " " + Quote(dir.path() + "/user"),
+  int code = RunShell(Xvfb() + "bash " + Quote(script) + " " + Quote(Dorno7()) + " " + Quote(log) +
+                          " " + Quote(dir.path() + "/user"),
                       out);
   std::string text = ReadFile(log);
   EXPECT_EQ(code, 0) << out;
@@ -85,15 +87,13 @@ TEST(Dorno7, AClickUnderXvfbArrivesAsPressAndReleaseInLogicalCoordinates) {
 }
 
 TEST(Dorno7, FramesAndScreenshotUnderXvfbWriteAPngOfTheWindowSize) {
-  if (!Have("Xvfb") || !Have("xvfb-run") || !Have("xauth"))
-    GTEST_SKIP() << "Xvfb, xvfb-run or xauth missing (./build.sh deps installs them)";
+  if (!Have("Xvfb")) GTEST_SKIP() << "Xvfb missing (./build.sh deps installs it)";
   CTempDir dir;
   std::string png = dir.path() + "/out.png";
   std::string out;
-  int code =
-      RunShell(std::string(kXvfb) + Quote(Dorno7()) + " --windowed --frames 30 --screenshot " +
-                   Quote(png) + " --user-dir " + Quote(dir.path() + "/user"),
-               out);
+  int code = RunShell(Xvfb() + Quote(Dorno7()) + " --windowed --frames 30 --screenshot " +
+                          Quote(png) + " --user-dir " + Quote(dir.path() + "/user"),
+                      out);
   EXPECT_EQ(code, 0) << out;
   unsigned width = 0, height = 0;
   ASSERT_TRUE(PngSize(png, width, height)) << out;
