@@ -63,18 +63,23 @@ std::string Xvfb() {
 
 }  // namespace
 
+// Runs drive_e2e.sh in `mode`; its output, the game's log in `log`.
+int Drive(const char* mode, const CTempDir& dir, std::string& out, std::string& log) {
+  std::string logFile = dir.path() + "/run.log";
+  std::string script = std::string(getenv("TG_SOURCE_DIR")) + "/tests/window/drive_e2e.sh";
+  int code = RunShell(Xvfb() + "bash " + Quote(script) + " " + mode + " " + Quote(Dorno7()) + " " +
+                          Quote(logFile) + " " + Quote(dir.path() + "/user"),
+                      out);
+  log = ReadFile(logFile);
+  return code;
+}
+
 TEST(Dorno7, AClickUnderXvfbArrivesAsPressAndReleaseInLogicalCoordinates) {
   if (!Have("Xvfb") || !Have("xdotool"))
     GTEST_SKIP() << "Xvfb or xdotool missing (./build.sh deps installs them)";
   CTempDir dir;
-  std::string log = dir.path() + "/run.log";
-  std::string script = std::string(getenv("TG_SOURCE_DIR")) + "/tests/window/click_e2e.sh";
-  std::string out;
-  int code = RunShell(Xvfb() + "bash " + Quote(script) + " " + Quote(Dorno7()) + " " + Quote(log) +
-                          " " + Quote(dir.path() + "/user"),
-                      out);
-  std::string text = ReadFile(log);
-  EXPECT_EQ(code, 0) << out;
+  std::string out, text;
+  EXPECT_EQ(Drive("click", dir, out, text), 0) << out;
   EXPECT_NE(out.find("dorno7 exit 0"), std::string::npos) << out;
   // The 960x600 screen holds a 960x600 window; the logical size is 1920x1200,
   // so the click at (300,200) arrives as (600,400).
@@ -84,6 +89,17 @@ TEST(Dorno7, AClickUnderXvfbArrivesAsPressAndReleaseInLogicalCoordinates) {
   EXPECT_NE(release, std::string::npos) << text;
   EXPECT_LT(press, release) << text;
   EXPECT_NE(text.find("Exiting O.K."), std::string::npos) << text;
+}
+
+TEST(Dorno7, AResizeUnderXvfbKeepsTheArtRatio) {
+  if (!Have("Xvfb") || !Have("xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool missing (./build.sh deps installs them)";
+  CTempDir dir;
+  std::string out, text;
+  EXPECT_EQ(Drive("resize", dir, out, text), 0) << out;
+  EXPECT_NE(text.find("WM_SIZE 800,600\nWM_SIZE 800,500\n"), std::string::npos) << text;
+  EXPECT_NE(out.find("Geometry: 800x500"), std::string::npos) << out;
+  EXPECT_NE(out.find("dorno7 exit 0"), std::string::npos) << out;
 }
 
 TEST(Dorno7, FramesAndScreenshotUnderXvfbWriteAPngOfTheWindowSize) {
