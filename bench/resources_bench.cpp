@@ -22,7 +22,8 @@ constexpr size_t kBigSize = 16 * 1024 * 1024;
 std::string Folder() {
   static std::string folder = [] {
     std::random_device rd;
-    auto path = std::filesystem::temp_directory_path() / ("bench_resources-" + std::to_string(rd()));
+    auto path =
+        std::filesystem::temp_directory_path() / ("bench_resources-" + std::to_string(rd()));
     std::filesystem::create_directories(path);
     return path.string();
   }();
@@ -99,8 +100,12 @@ void BM_AttachDetach16MB(benchmark::State& state) {
     f.rm.Detach(f.big);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBigSize);
+  state.counters["packed_bytes"] = static_cast<double>(f.packed.size());
 }
-BENCHMARK(BM_AttachDetach16MB)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AttachDetach16MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // The same inflate straight from memory into a freshly allocated buffer, as
 // the loader must allocate one too.
@@ -115,7 +120,10 @@ void BM_ZlibUncompress16MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBigSize);
 }
-BENCHMARK(BM_ZlibUncompress16MB)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZlibUncompress16MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -31,7 +31,8 @@ std::unique_ptr<CResourceBase> MakeResource(TResourceSource& source) {
   if (source.bytes) {
     uint8_t sum = 0;
     for (int i = 0; i <= source.size; ++i) sum = static_cast<uint8_t>(sum + source.bytes[i]);
-    ResourceCache().Put(*resource, sum & 1, std::make_unique<CFuzzItem>(int64_t{source.size} * 4096));
+    ResourceCache().Put(*resource, sum & 1,
+                        std::make_unique<CFuzzItem>(int64_t{source.size} * 4096));
   }
   return resource;
 }

@@ -88,7 +88,8 @@ void CResourceCache::PushRecent(CResourceItem* item) {
   ++listCount_;
 }
 
-CResourceItem* CResourceCache::Put(CResourceBase& owner, int slot, std::unique_ptr<CResourceItem> item) {
+CResourceItem* CResourceCache::Put(CResourceBase& owner, int slot,
+                                   std::unique_ptr<CResourceItem> item) {
   if (slot < 0 || slot >= owner.SlotCount()) {
     Log(LogFatal, "Items out of range");
     return nullptr;

@@ -20,14 +20,17 @@ uint32_t ReadU32(const uint8_t* p) {
 }
 int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadU32(p)); }
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint64_t ReadU64(const uint8_t* p) { return ReadU32(p) | (static_cast<uint64_t>(ReadU32(p + 4)) << 32); }
+uint64_t ReadU64(const uint8_t* p) {
+  return ReadU32(p) | (static_cast<uint64_t>(ReadU32(p + 4)) << 32);
+}
 
 bool IsRawType(int type) { return type == 0 || type == 3 || type == 4 || type == 8; }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Upper-cases `name` into `buffer` (grown when the name is long).
-const char* UpperName(const char* name, size_t length, char* small, size_t smallSize, std::string& large) {
+const char* UpperName(const char* name, size_t length, char* small, size_t smallSize,
+                      std::string& large) {
   char* out = small;
   if (length >= smallSize) {
     large.resize(length);
@@ -108,8 +111,8 @@ CResourceManager::~CResourceManager() {
   }
 }
 
-void CResourceManager::Open(const std::string& baseDirectory, const TArchiveSpec* archives, int archiveCount,
-                            int windowWidth, int windowHeight) {
+void CResourceManager::Open(const std::string& baseDirectory, const TArchiveSpec* archives,
+                            int archiveCount, int windowWidth, int windowHeight) {
   baseDirectory_ = baseDirectory.empty() ? "./" : baseDirectory;
   if (baseDirectory_.back() != '/') baseDirectory_ += '/';
   wantedWidth_ = windowWidth;
@@ -196,7 +199,8 @@ bool CResourceManager::AddArchive(const std::string& name, bool patch) {
     }
     size_t nameLength = static_cast<const uint8_t*>(end) - (index.data() + nameStart);
     int k = selected_ < variants ? selected_ : 0;
-    groups.push_back({reinterpret_cast<const char*>(index.data() + nameStart), type, group + 8 + 24 * k});
+    groups.push_back(
+        {reinterpret_cast<const char*>(index.data() + nameStart), type, group + 8 + 24 * k});
     pos = nameStart + ((nameLength + 1 + 3) & ~static_cast<size_t>(3));
     if (pos > size) pos = size;
   }
@@ -227,8 +231,8 @@ void CResourceManager::ChooseResolution(const uint8_t* table, int count) {
   selected_ = k;
   artWidth_ = width(k);
   artHeight_ = height(k);
-  Log(LogInfo, count > 1 ? "Selected resolution:%i-(%i,%i)" : "Working resolution:%i-(%i,%i)", k, artWidth_,
-      artHeight_);
+  Log(LogInfo, count > 1 ? "Selected resolution:%i-(%i,%i)" : "Working resolution:%i-(%i,%i)", k,
+      artWidth_, artHeight_);
 }
 
 int CResourceManager::HashBucket(const char* name) {
@@ -396,7 +400,8 @@ void* CResourceManager::Attach(int fileId, int* size) {
   if (file->Loaded()) {
     ++file->refCount;
     if (size) *size = static_cast<int>(file->unpackedSize);
-    return file->bytes ? static_cast<void*>(file->bytes.get()) : static_cast<void*>(file->resource.get());
+    return file->bytes ? static_cast<void*>(file->bytes.get())
+                       : static_cast<void*>(file->resource.get());
   }
 
   if (IsRawType(file->type)) {
@@ -405,7 +410,8 @@ void* CResourceManager::Attach(int fileId, int* size) {
   } else {
     TResourceFactory factory = GetResourceFactory(file->type);
     if (!factory) {
-      Log(LogFatal, "No resource factory for file type %i of '%s'.", file->type, file->name.c_str());
+      Log(LogFatal, "No resource factory for file type %i of '%s'.", file->type,
+          file->name.c_str());
       return nullptr;
     }
     TResourceSource source;
@@ -434,7 +440,8 @@ void* CResourceManager::Attach(int fileId, int* size) {
   ++loadedCount_;
   ++file->refCount;
   if (size) *size = static_cast<int>(file->unpackedSize);
-  return file->bytes ? static_cast<void*>(file->bytes.get()) : static_cast<void*>(file->resource.get());
+  return file->bytes ? static_cast<void*>(file->bytes.get())
+                     : static_cast<void*>(file->resource.get());
 }
 
 CResourceBase* CResourceManager::AttachResource(int fileId) {

@@ -28,7 +28,7 @@ struct CResourceFile {
   int32_t packedSize = 0;  // negative: stored without compression
   uint32_t unpackedSize = 0;
   int type = 0;
-  std::unique_ptr<uint8_t[]> bytes;  // loaded raw data (types 0, 3, 4, 8)
+  std::unique_ptr<uint8_t[]> bytes;         // loaded raw data (types 0, 3, 4, 8)
   std::unique_ptr<CResourceBase> resource;  // loaded resource (other types)
   int refCount = 0;
 
@@ -101,7 +101,8 @@ class CResourceManager {
   struct TStagedGroup;
   int FindUpper(const char* upper, size_t length, uint32_t crc) const;
   int FindOrCreate(const char* name);
-  bool ReadIndex(CArchiveFile& archive, std::vector<TStagedGroup>& groups, std::vector<uint8_t>& index);
+  bool ReadIndex(CArchiveFile& archive, std::vector<TStagedGroup>& groups,
+                 std::vector<uint8_t>& index);
   void ChooseResolution(const uint8_t* table, int count);
   CResourceFile* CheckedFile(int fileId);
   std::unique_ptr<uint8_t[]> LoadBytes(CResourceFile& file);

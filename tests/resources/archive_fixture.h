@@ -8,11 +8,13 @@
 
 #include "tools/tgpack/archive_writer.h"
 
-inline std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+inline std::vector<uint8_t> Bytes(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 // An entry whose variants hold the given texts.
-inline TArchiveEntry Entry(const std::string& name, int type, const std::vector<std::string>& variants,
-                           bool packed = true) {
+inline TArchiveEntry Entry(const std::string& name, int type,
+                           const std::vector<std::string>& variants, bool packed = true) {
   TArchiveEntry e;
   e.name = name;
   e.type = type;

@@ -15,7 +15,9 @@ class CTestItem : public CResourceItem {
  public:
   CTestItem(std::string name, int64_t size) : CResourceItem(size), name_(std::move(name)) {}
   ~CTestItem() override { g_events.push_back("delete " + name_); }
-  void Release(bool deleteNames) override { g_events.push_back("release " + name_ + (deleteNames ? " 1" : " 0")); }
+  void Release(bool deleteNames) override {
+    g_events.push_back("release " + name_ + (deleteNames ? " 1" : " 0"));
+  }
   const std::string& Name() const { return name_; }
 
  private:
@@ -24,7 +26,8 @@ class CTestItem : public CResourceItem {
 
 class CTestResource : public CResourceBase {
  public:
-  CTestResource(int fileId, std::string name, int slots) : CResourceBase(fileId, slots), name_(std::move(name)) {}
+  CTestResource(int fileId, std::string name, int slots)
+      : CResourceBase(fileId, slots), name_(std::move(name)) {}
   ~CTestResource() override { g_events.push_back("destroy " + name_); }
 
  private:
@@ -35,11 +38,13 @@ constexpr int64_t kMB = 1000000;
 
 std::vector<std::string> Order(const CResourceCache& cache) {
   std::vector<std::string> names;
-  for (const CResourceItem* item : cache.Items()) names.push_back(static_cast<const CTestItem*>(item)->Name());
+  for (const CResourceItem* item : cache.Items())
+    names.push_back(static_cast<const CTestItem*>(item)->Name());
   return names;
 }
 
-CResourceItem* Put(CResourceCache& cache, CResourceBase& owner, int slot, const std::string& name, int64_t size) {
+CResourceItem* Put(CResourceCache& cache, CResourceBase& owner, int slot, const std::string& name,
+                   int64_t size) {
   return cache.Put(owner, slot, std::make_unique<CTestItem>(name, size));
 }
 
@@ -114,7 +119,8 @@ TEST(ResourceCache, ResetKeepsLockedItemsAndFlushesTheReleaseQueue) {
   TestPlatformInstance()->debugLines.clear();
   g_events.clear();
   cache.Reset();
-  EXPECT_EQ(TestPlatformInstance()->debugLines, (std::vector<std::string>{"Reseting cache size to: 45000000"}));
+  EXPECT_EQ(TestPlatformInstance()->debugLines,
+            (std::vector<std::string>{"Reseting cache size to: 45000000"}));
   EXPECT_EQ(cache.Budget(), 45 * kMB);
   EXPECT_EQ(g_events, (std::vector<std::string>{"delete a", "release q 1", "delete q"}));
   EXPECT_EQ(Order(cache), (std::vector<std::string>{"locked"}));
@@ -143,7 +149,8 @@ std::unique_ptr<CResourceBase> MakeEmptyResource(TResourceSource& source) {
 // A resource lives while it is attached or has items in the cache.
 TEST(ResourceCache, ResourceGoesWithItsLastReferenceAndItem) {
   CTempDir dir;
-  WriteArchiveTo(dir.path() + "/resource.res", {Entry("\\tex", 2, {"pic"}), Entry("\\skin", 7, {"unused"})});
+  WriteArchiveTo(dir.path() + "/resource.res",
+                 {Entry("\\tex", 2, {"pic"}), Entry("\\skin", 7, {"unused"})});
   TResourceFactory previous2 = SetResourceFactory(2, MakeTestResource);
   TResourceFactory previous7 = SetResourceFactory(7, MakeEmptyResource);
   {

@@ -1,3 +1,5 @@
+#include "resources/resource_manager.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "props/file_lookup.h"
-#include "resources/resource_manager.h"
 #include "tests/resources/archive_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -40,25 +41,27 @@ class ResourceManagerTest : public testing::Test {
 TEST_F(ResourceManagerTest, ReadsArchiveWrittenByteByByte) {
   // Header, index and data spelled out; only the index is packed here.
   const uint8_t index[] = {
-      0x00, 0x00, 0x00, 0x00,  // type 0
-      0x01, 0x00, 0x00, 0x00,  // one variant
-      0xFF, 0xFF, 0xFF, 0xFF,  // packed size -1: stored
-      0x05, 0x00, 0x00, 0x00,  // unpacked size 5
-      0, 0, 0, 0, 0, 0, 0, 0,  // reserved
-      0x14, 0, 0, 0, 0, 0, 0, 0,  // data at offset 20
-      '\\', 'a', '.', 't', 'x', 't', 0, 0,  // name, NUL, padding to 8
+      0x00, 0x00, 0x00, 0x00,                  // type 0
+      0x01, 0x00, 0x00, 0x00,                  // one variant
+      0xFF, 0xFF, 0xFF, 0xFF,                  // packed size -1: stored
+      0x05, 0x00, 0x00, 0x00,                  // unpacked size 5
+      0,    0,    0,    0,    0,   0,   0, 0,  // reserved
+      0x14, 0,    0,    0,    0,   0,   0, 0,  // data at offset 20
+      '\\', 'a',  '.',  't',  'x', 't', 0, 0,  // name, NUL, padding to 8
   };
   uLongf packedSize = compressBound(sizeof index);
   std::vector<uint8_t> packed(packedSize);
   ASSERT_EQ(compress(packed.data(), &packedSize, index, sizeof index), Z_OK);
   packed.resize(packedSize);
+  // clang-format off
   std::vector<uint8_t> file = {
-      0, 0, 0, 0,                                         // no resolution table
-      static_cast<uint8_t>(packedSize), 0, 0, 0,          // packed index size
-      sizeof index, 0, 0, 0,                              // unpacked index size
-      25, 0, 0, 0,                                        // index offset
-      1, 0, 0, 0,                                         // one group
+      0, 0, 0, 0,                                 // no resolution table
+      static_cast<uint8_t>(packedSize), 0, 0, 0,  // packed index size
+      sizeof index, 0, 0, 0,                      // unpacked index size
+      25, 0, 0, 0,                                // index offset
+      1, 0, 0, 0,                                 // one group
       'h', 'e', 'l', 'l', 'o'};
+  // clang-format on
   Append(file, packed);
   WriteTo(Path("resource.res"), file);
 
@@ -73,28 +76,31 @@ TEST_F(ResourceManagerTest, WriterProducesTheFormatByteByByte) {
   const std::vector<uint8_t> head = {1, 0, 0, 0};
   ASSERT_GE(out.size(), 40u + 3u);
   EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 4), head);
-  EXPECT_EQ(GetU32(out, 8), 36u);        // unpacked index size
-  EXPECT_EQ(GetU32(out, 12), 43u);       // index right after the data
-  EXPECT_EQ(GetU32(out, 16), 1u);        // one group
-  const std::vector<uint8_t> table = {0x80, 0x02, 0xE0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(GetU32(out, 8), 36u);   // unpacked index size
+  EXPECT_EQ(GetU32(out, 12), 43u);  // index right after the data
+  EXPECT_EQ(GetU32(out, 16), 1u);   // one group
+  const std::vector<uint8_t> table = {0x80, 0x02, 0xE0, 0x01, 0, 0, 0, 0, 0, 0,
+                                      0,    0,    0,    0,    0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::vector<uint8_t>(out.begin() + 20, out.begin() + 40), table);
   EXPECT_EQ(Text(&out[40], 3), "xyz");
   std::vector<uint8_t> index(37);
   uLongf size = index.size();
   ASSERT_EQ(uncompress(index.data(), &size, &out[43], GetU32(out, 4)), Z_OK);
   index.resize(size);
-  const std::vector<uint8_t> expected = {
-      3, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      40, 0, 0, 0, 0, 0, 0, 0, '\\', 'a', 'b', 0};
+  const std::vector<uint8_t> expected = {3,  0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                         3,  0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    0,
+                                         40, 0, 0, 0, 0, 0, 0, 0, '\\', 'a',  'b',  0};
   EXPECT_EQ(index, expected);
   EXPECT_EQ(WriteArchive({{640, 480}}, {Entry("\\ab", 3, {"xyz"}, false)}), out);  // deterministic
 }
 
 TEST_F(ResourceManagerTest, PatchesOverrideFileByFileAndTheSequenceStopsAtTheFirstGap) {
-  WriteArchiveTo(Path("resource.res"), {Entry("\\Scenes\\Doma\\Doma.scn", 0, {"main"}), Entry("\\keep", 0, {"k"})});
+  WriteArchiveTo(Path("resource.res"),
+                 {Entry("\\Scenes\\Doma\\Doma.scn", 0, {"main"}), Entry("\\keep", 0, {"k"})});
   // patch000.res is missing; its .gra still counts and patch001 follows.
   WriteArchiveTo(Path("patch000.gra"), {Entry("\\fromgra", 0, {"g"})});
-  WriteArchiveTo(Path("patch001.res"), {Entry("\\new", 0, {"n"}), Entry("\\SCENES\\doma\\DOMA.SCN", 0, {"patched"})});
+  WriteArchiveTo(Path("patch001.res"),
+                 {Entry("\\new", 0, {"n"}), Entry("\\SCENES\\doma\\DOMA.SCN", 0, {"patched"})});
   WriteArchiveTo(Path("patch003.res"), {Entry("\\keep", 0, {"never"})});  // after the gap at 002
 
   CResourceManager rm;
@@ -170,9 +176,11 @@ TEST_F(ResourceManagerTest, ResolutionChoiceAndVariants) {
   std::vector<TArchiveResolution> six;
   for (int k = 0; k < 6; ++k) six.push_back({2000 - 100 * k, 2000 - 100 * k});
   WriteArchiveTo(Path("resource.res"),
-                 {Entry("\\three", 0, {"a0", "a1", "a2"}), Entry("\\six", 0, {"b0", "b1", "b2", "b3", "b4", "b5"})},
+                 {Entry("\\three", 0, {"a0", "a1", "a2"}),
+                  Entry("\\six", 0, {"b0", "b1", "b2", "b3", "b4", "b5"})},
                  six);
-  WriteArchiveTo(Path("patch000.res"), {Entry("\\p", 0, {"p0", "p1", "p2", "p3", "p4", "p5"})}, {{4000, 4000}});
+  WriteArchiveTo(Path("patch000.res"), {Entry("\\p", 0, {"p0", "p1", "p2", "p3", "p4", "p5"})},
+                 {{4000, 4000}});
   CResourceManager rm;
   OpenDefault(rm, 100, 100);
   EXPECT_EQ(rm.SelectedResolution(), 5);
@@ -242,14 +250,16 @@ TEST_F(ResourceManagerTest, DamagedArchiveIsRejectedAndChangesNothing) {
     c.push_back({"101 variants", withSecondGroup(setIn(g, 4, 101), 2)});
     c.push_back({"0 variants", withSecondGroup(setIn(g, 4, 0), 2)});
     c.push_back({"variant records past the end", withSecondGroup(setIn(g, 4, 2), 2)});
-    c.push_back({"group header cut", withSecondGroup(std::vector<uint8_t>(g.begin(), g.begin() + 6), 2)});
+    c.push_back(
+        {"group header cut", withSecondGroup(std::vector<uint8_t>(g.begin(), g.begin() + 6), 2)});
     std::vector<uint8_t> unterminated(g.begin(), g.begin() + 32);
     unterminated.insert(unterminated.end(), {'\\', 'f', 'r', 'e'});
     c.push_back({"name without NUL", withSecondGroup(unterminated, 2)});
     return c;
   }();
 
-  WriteArchiveTo(Path("resource.res"), {Entry("\\shared", 0, {"main"}), Entry("\\other", 0, {"o"})});
+  WriteArchiveTo(Path("resource.res"),
+                 {Entry("\\shared", 0, {"main"}), Entry("\\other", 0, {"o"})});
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
     WriteTo(Path("patch000.res"), bytes);
@@ -287,12 +297,14 @@ TEST_F(ResourceManagerTest, DamagedArchiveIsRejectedAndChangesNothing) {
 }
 
 TEST_F(ResourceManagerTest, LoadFailuresAreFatal) {
-  std::vector<uint8_t> archive = WriteArchive({}, {Entry("\\good", 0, {"fine"}), Entry("\\corrupt", 0, {"abcdefgh"})});
+  std::vector<uint8_t> archive =
+      WriteArchive({}, {Entry("\\good", 0, {"fine"}), Entry("\\corrupt", 0, {"abcdefgh"})});
   WriteTo(Path("resource.res"), archive);
   {
     CResourceManager probe;  // learn the layout from the clean copy
     probe.Open(dir.path(), nullptr, 0, 800, 600);
-    archive[probe.File(probe.FindFile("\\corrupt"))->offset + 3] ^= 0x55;  // inside the deflate data
+    archive[probe.File(probe.FindFile("\\corrupt"))->offset + 3] ^=
+        0x55;  // inside the deflate data
   }
   WriteTo(Path("resource.res"), archive);
 
@@ -356,7 +368,8 @@ TEST_F(ResourceManagerTest, HashBucketsFollowCrc32WithTheRegisterFromZero) {
     }
     return static_cast<int>(~reg & 0xFFF);
   };
-  for (const char* name : {"\\Output\\Project.prj", "\\Scenes\\Byt\\Byt.scn", "a", "", "\\sounds\\x.ogg"})
+  for (const char* name :
+       {"\\Output\\Project.prj", "\\Scenes\\Byt\\Byt.scn", "a", "", "\\sounds\\x.ogg"})
     EXPECT_EQ(CResourceManager::HashBucket(name), bucket(name)) << name;
   EXPECT_EQ(CResourceManager::HashBucket("a"), 0xEF9);  // ~0x01DB7106 (table[0x41]) & 0xFFF
 
@@ -373,7 +386,8 @@ TEST_F(ResourceManagerTest, HashBucketsFollowCrc32WithTheRegisterFromZero) {
 }
 
 TEST_F(ResourceManagerTest, ReadRawOfTypeOneGivesTheArchiveAndOffset) {
-  WriteArchiveTo(Path("resource.res"), {Entry("\\a", 0, {"zz"}), Entry("\\anim", 1, {"frames"}, false)});
+  WriteArchiveTo(Path("resource.res"),
+                 {Entry("\\a", 0, {"zz"}), Entry("\\anim", 1, {"frames"}, false)});
   CResourceManager rm;
   OpenDefault(rm);
   int size = 0;

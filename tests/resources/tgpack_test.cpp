@@ -30,7 +30,9 @@ int RunTool(const std::string& command, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,7 +59,8 @@ TEST_F(TgpackTest, BuildListExtractAndTheEngineReadsIt) {
             "file \"\\Output\\Project.prj\" 0 packed project.prj\n"
             "file \"\\Scenes\\Doma\\Back Wall.pic\" 4 stored big.pic small.pic  # two variants\n");
   std::string out;
-  ASSERT_EQ(RunTool(Tool() + " build " + P("resource.res") + " " + P("manifest.txt"), out), 0) << out;
+  ASSERT_EQ(RunTool(Tool() + " build " + P("resource.res") + " " + P("manifest.txt"), out), 0)
+      << out;
   ASSERT_EQ(RunTool(Tool() + " build " + P("again.res") + " " + P("manifest.txt"), out), 0) << out;
   EXPECT_EQ(ReadText(P("resource.res")), ReadText(P("again.res")));
 
@@ -73,9 +76,9 @@ TEST_F(TgpackTest, BuildListExtractAndTheEngineReadsIt) {
             "  0: stored 11 offset 81\n"
             "  1: stored 13 offset 92\n");
 
-  ASSERT_EQ(RunTool(Tool() + " extract " + P("resource.res") + " '\\scenes\\doma\\BACK WALL.pic' " + P("x") +
-                    " --variant 1",
-                out),
+  ASSERT_EQ(RunTool(Tool() + " extract " + P("resource.res") + " '\\scenes\\doma\\BACK WALL.pic' " +
+                        P("x") + " --variant 1",
+                    out),
             0)
       << out;
   EXPECT_EQ(ReadText(P("x")), "small picture");

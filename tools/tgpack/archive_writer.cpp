@@ -28,7 +28,8 @@ void AppendU64(std::vector<uint8_t>& out, uint64_t v) {
 std::vector<uint8_t> PackBytes(const std::vector<uint8_t>& data) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));
   std::vector<uint8_t> packed(size);
-  if (compress2(packed.data(), &size, data.data(), static_cast<uLong>(data.size()), 9) != Z_OK) return {};
+  if (compress2(packed.data(), &size, data.data(), static_cast<uLong>(data.size()), 9) != Z_OK)
+    return {};
   packed.resize(size);
   return packed;
 }
@@ -91,7 +92,8 @@ std::vector<uint8_t> WriteArchive(const std::vector<TArchiveResolution>& resolut
   return out;
 }
 
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes,
+                    std::string& error) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) {
     error = "cannot create '" + path + "'";

@@ -95,7 +95,8 @@ int Build(const std::string& outPath, const std::string& manifestPath) {
     if (w.empty()) continue;
     if (w[0] == "resolution") {
       TArchiveResolution r;
-      if (w.size() != 3 || !ParseInt(w[1], 1, 65535, r.width) || !ParseInt(w[2], 1, 65535, r.height))
+      if (w.size() != 3 || !ParseInt(w[1], 1, 65535, r.width) ||
+          !ParseInt(w[2], 1, 65535, r.height))
         return error("expected: resolution WIDTH HEIGHT (1 to 65535)");
       if (resolutions.size() == 30) return error("more than 30 resolutions");
       resolutions.push_back(r);
@@ -105,9 +106,11 @@ int Build(const std::string& outPath, const std::string& manifestPath) {
       entry.name = w[1];
       if (entry.name.empty()) return error("empty file name");
       if (!ParseInt(w[2], 0, 9, entry.type)) return error("file type must be 0 to 9");
-      if (w[3] != "packed" && w[3] != "stored") return error("expected packed or stored, got '" + w[3] + "'");
+      if (w[3] != "packed" && w[3] != "stored")
+        return error("expected packed or stored, got '" + w[3] + "'");
       if (w.size() - 4 > 100) return error("more than 100 variants");
-      if (!names.insert(Upper(entry.name)).second) return error("file '" + entry.name + "' listed twice");
+      if (!names.insert(Upper(entry.name)).second)
+        return error("file '" + entry.name + "' listed twice");
       for (size_t i = 4; i < w.size(); ++i) {
         TArchiveVariant variant;
         variant.packed = w[3] == "packed";
@@ -146,7 +149,9 @@ struct TArchive {
   std::vector<TGroup> groups;
 };
 
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t U32(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 
 bool Load(const std::string& path, TArchive& a, std::string& error) {
   if (!ReadFileBytes(path, a.bytes)) {
@@ -158,13 +163,15 @@ bool Load(const std::string& path, TArchive& a, std::string& error) {
     error = "short header";
     return false;
   }
-  uint32_t r = U32(&b[0]), packed = U32(&b[4]), unpacked = U32(&b[8]), at = U32(&b[12]), count = U32(&b[16]);
+  uint32_t r = U32(&b[0]), packed = U32(&b[4]), unpacked = U32(&b[8]), at = U32(&b[12]),
+           count = U32(&b[16]);
   if (r > 30 || b.size() < 20 + r * 20) {
     error = "bad resolution table";
     return false;
   }
   for (uint32_t k = 0; k < r; ++k)
-    a.resolutions.push_back({b[20 + 4 * k] | b[21 + 4 * k] << 8, b[22 + 4 * k] | b[23 + 4 * k] << 8});
+    a.resolutions.push_back(
+        {b[20 + 4 * k] | b[21 + 4 * k] << 8, b[22 + 4 * k] | b[23 + 4 * k] << 8});
   if (packed > 1000000 || unpacked > 1000000 || at > b.size() || packed > b.size() - at) {
     error = "bad index position or size";
     return false;
@@ -184,14 +191,16 @@ bool Load(const std::string& path, TArchive& a, std::string& error) {
     TGroup group;
     group.type = static_cast<int32_t>(U32(&index[pos]));
     int32_t v = static_cast<int32_t>(U32(&index[pos + 4]));
-    if (group.type < 0 || group.type > 9 || v < 1 || v > 100 || unpacked - pos - 8 < static_cast<size_t>(v) * 24) {
+    if (group.type < 0 || group.type > 9 || v < 1 || v > 100 ||
+        unpacked - pos - 8 < static_cast<size_t>(v) * 24) {
       error = "group " + std::to_string(g) + " has a bad type or variant count";
       return false;
     }
     pos += 8;
     for (int i = 0; i < v; ++i, pos += 24)
-      group.variants.push_back({static_cast<int32_t>(U32(&index[pos])), U32(&index[pos + 4]),
-                                U32(&index[pos + 16]) | static_cast<uint64_t>(U32(&index[pos + 20])) << 32});
+      group.variants.push_back(
+          {static_cast<int32_t>(U32(&index[pos])), U32(&index[pos + 4]),
+           U32(&index[pos + 16]) | static_cast<uint64_t>(U32(&index[pos + 20])) << 32});
     const void* nul = memchr(&index[pos], 0, unpacked - pos);
     if (!nul) {
       error = "group " + std::to_string(g) + " has an unterminated name";
@@ -218,7 +227,8 @@ int List(const std::string& path) {
     for (size_t k = 0; k < g.variants.size(); ++k) {
       const TVariant& v = g.variants[k];
       if (v.packed < 0)
-        printf("  %zu: stored %u offset %llu\n", k, v.unpacked, static_cast<unsigned long long>(v.offset));
+        printf("  %zu: stored %u offset %llu\n", k, v.unpacked,
+               static_cast<unsigned long long>(v.offset));
       else
         printf("  %zu: packed %i unpacked %u offset %llu\n", k, v.packed, v.unpacked,
                static_cast<unsigned long long>(v.offset));
@@ -227,7 +237,8 @@ int List(const std::string& path) {
   return 0;
 }
 
-int Extract(const std::string& path, const std::string& name, const std::string& outPath, int variantIndex) {
+int Extract(const std::string& path, const std::string& name, const std::string& outPath,
+            int variantIndex) {
   TArchive a;
   std::string error;
   if (!Load(path, a, error)) return Fail(path + ": " + error);
@@ -247,7 +258,8 @@ int Extract(const std::string& path, const std::string& name, const std::string&
   } else {
     data.resize(static_cast<size_t>(v.unpacked) + 1);
     uLongf got = static_cast<uLongf>(data.size());
-    if (uncompress(data.data(), &got, &a.bytes[v.offset], static_cast<uLong>(stored)) != Z_OK || got != v.unpacked)
+    if (uncompress(data.data(), &got, &a.bytes[v.offset], static_cast<uLong>(stored)) != Z_OK ||
+        got != v.unpacked)
       return Fail("data of '" + name + "' does not inflate to its size");
     data.resize(v.unpacked);
   }
@@ -256,10 +268,11 @@ int Extract(const std::string& path, const std::string& name, const std::string&
 }
 
 int Usage() {
-  fputs("usage: tgpack build OUT.res MANIFEST\n"
-        "       tgpack list ARCHIVE\n"
-        "       tgpack extract ARCHIVE NAME OUT [--variant K]\n",
-        stderr);
+  fputs(
+      "usage: tgpack build OUT.res MANIFEST\n"
+      "       tgpack list ARCHIVE\n"
+      "       tgpack extract ARCHIVE NAME OUT [--variant K]\n",
+      stderr);
   return 2;
 }
 
@@ -272,7 +285,8 @@ int main(int argc, char** argv) {
   if (args[0] == "list" && args.size() == 2) return List(args[1]);
   if (args[0] == "extract" && (args.size() == 4 || args.size() == 6)) {
     int variant = 0;
-    if (args.size() == 6 && (args[4] != "--variant" || !ParseInt(args[5], 0, 99, variant))) return Usage();
+    if (args.size() == 6 && (args[4] != "--variant" || !ParseInt(args[5], 0, 99, variant)))
+      return Usage();
     return Extract(args[1], args[2], args[3], variant);
   }
   return Usage();
