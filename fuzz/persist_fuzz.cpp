@@ -3,13 +3,13 @@
 // rejected file must leave every item exactly as it was. The same bytes are
 // then wrapped as the record data of a well-formed file, so that the records
 // and every item's Read see arbitrary input past the compression.
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <zlib.h>
 
 #include "engine/log.h"
 #include "persist/adv_lang.h"
@@ -35,10 +35,10 @@ CScriptItem g_box("I.It_Krabice", "Item_Krabice", 10);
 CScriptItem g_key("I.It_Klic", "Item_Klic", 11, 1);
 CScriptItem g_note("I.It_Listek", "Item_Listek", 12);
 CScriptEvent g_click("TP.Doma.Node_pDvere", nullptr, "Doma", EventHotspot, CursorUse, 20, "pDvere");
-CScriptEvent g_use("TIP.Doma.Node_pDvere.It_Klic", nullptr, "Doma", EventItemOnHotspot, CursorUse, 21,
-                   "pDvere", &g_key);
-CScriptEvent g_combine("TII.Doma.It_KrabiceIt_Klic", nullptr, "Doma", EventItemCombine, CursorUse, -5,
-                       nullptr, &g_box, &g_key);
+CScriptEvent g_use("TIP.Doma.Node_pDvere.It_Klic", nullptr, "Doma", EventItemOnHotspot, CursorUse,
+                   21, "pDvere", &g_key);
+CScriptEvent g_combine("TII.Doma.It_KrabiceIt_Klic", nullptr, "Doma", EventItemCombine, CursorUse,
+                       -5, nullptr, &g_box, &g_key);
 CScriptHint g_hintA("H.Dvere", 1, 30);
 CScriptHint g_hintB("H.Pivo", 2, 31);
 

@@ -6,13 +6,15 @@
 #include "text/text_db.h"
 
 const TLanguage kLanguageTable[kLanguageCount] = {
-    {"eng", u"English"},  {"cze", u"Čeština"},  {"ita", u"Italiano"},
-    {"rus", u"Русский"},  {"fra", u"Français"},
+    {"eng", u"English"}, {"cze", u"Čeština"},  {"ita", u"Italiano"},
+    {"rus", u"Русский"}, {"fra", u"Français"},
 };
 
 namespace {
 
-bool SameCode(const char* a, const char* b) { return CompareStringNoCase(a ? a : "", b ? b : "") == 0; }
+bool SameCode(const char* a, const char* b) {
+  return CompareStringNoCase(a ? a : "", b ? b : "") == 0;
+}
 
 int IndexOf(const char* code, const std::vector<std::string>& available) {
   for (size_t i = 0; i < available.size(); ++i)

@@ -73,8 +73,8 @@ std::u16string Ascii16(const char* text) {
 
 uint32_t PackSaveTime(const TSaveTime& time) {
   return static_cast<uint32_t>(time.minute & 0x3F) | static_cast<uint32_t>(time.hour & 0x1F) << 6 |
-         static_cast<uint32_t>(time.day & 0x1F) << 11 | static_cast<uint32_t>(time.month & 0x0F) << 16 |
-         static_cast<uint32_t>(time.year) << 20;
+         static_cast<uint32_t>(time.day & 0x1F) << 11 |
+         static_cast<uint32_t>(time.month & 0x0F) << 16 | static_cast<uint32_t>(time.year) << 20;
 }
 
 TSaveTime UnpackSaveTime(uint32_t savedAt) {
@@ -129,7 +129,8 @@ bool DecodeSaveHeader(const uint8_t bytes[kSaveHeaderSize], uint64_t fileSize, T
   // Negative sizes and offsets would otherwise pass the sums below.
   if (header.dataOffset < 0 || header.packedSize < 0 || header.dataSize < 0) return false;
   if (static_cast<uint64_t>(header.dataOffset) > fileSize) return false;
-  if (fileSize != static_cast<uint64_t>(header.dataOffset) + static_cast<uint64_t>(header.packedSize))
+  if (fileSize !=
+      static_cast<uint64_t>(header.dataOffset) + static_cast<uint64_t>(header.packedSize))
     return false;
   if (header.dataSize > kMaxSaveDataSize) return false;
   out = header;
@@ -272,11 +273,13 @@ std::u16string SaveSlotLabel(int slot) {
   std::string base = SaveSlotName(slot);
   TFilePtr file(std::fopen(SaveFilePath(base.c_str()).c_str(), "rb"));
   TSaveHeader header;
-  if (!file || !ReadSaveHeader(file.get(), header)) return GetText(slot == kAutoSaveSlot ? 100019 : 100020);
+  if (!file || !ReadSaveHeader(file.get(), header))
+    return GetText(slot == kAutoSaveSlot ? 100019 : 100020);
 
   TSaveTime time = UnpackSaveTime(header.savedAt);
   char date[48];
-  std::snprintf(date, sizeof date, "%i/%i-%i:%.2i ", time.day, time.month + 1, time.hour, time.minute);
+  std::snprintf(date, sizeof date, "%i/%i-%i:%.2i ", time.day, time.month + 1, time.hour,
+                time.minute);
   std::u16string label = Ascii16(date);
   if (header.labelIsTextId) {
     label += GetText(header.label);

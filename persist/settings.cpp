@@ -49,7 +49,8 @@ std::string ChosenVoiceLanguage(const char* startupCode) {
 }
 
 void LoadTextsForSettings(const char* startupCode) {
-  LoadTextDatabase(ChosenTextLanguage(startupCode).c_str(), ChosenVoiceLanguage(startupCode).c_str());
+  LoadTextDatabase(ChosenTextLanguage(startupCode).c_str(),
+                   ChosenVoiceLanguage(startupCode).c_str());
 }
 
 void CPlayTime::Account(uint32_t now) {
@@ -94,7 +95,8 @@ std::vector<std::u16string> StatisticsLines() {
   lines.push_back(count(HelpCount));
   lines.push_back(count(MessageListened));
   lines.push_back(count(CharSpeedCount));
-  lines.push_back(SpeedRun == -1 ? std::u16string(GetText(100027)) : ascii(FormatPlayTime(SpeedRun)));
+  lines.push_back(SpeedRun == -1 ? std::u16string(GetText(100027))
+                                 : ascii(FormatPlayTime(SpeedRun)));
   lines.push_back(ascii(FormatPlayTime(SpeedRunAct)));
   return lines;
 }

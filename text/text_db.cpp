@@ -25,7 +25,8 @@ TTextDatabase& Db() {
 
 int32_t ReadInt32(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
 }
 
 bool IsLanguageCode(const char* code) { return code && std::strlen(code) == 3; }
@@ -62,7 +63,8 @@ bool LoadTextDatabaseFromData(const char* textLang, const char* voiceLang, const
   db.texts.clear();
 
   if (!CheckTextDatabase(data, size)) {
-    Log(LogWarning, "Could not read localization file: '%s'. Application will continue without texts.",
+    Log(LogWarning,
+        "Could not read localization file: '%s'. Application will continue without texts.",
         fileName ? fileName : "");
     return false;
   }

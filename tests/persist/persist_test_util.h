@@ -15,7 +15,9 @@
 
 using TBytes = std::vector<uint8_t>;
 
-inline void Append(TBytes& out, std::initializer_list<uint8_t> bytes) { out.insert(out.end(), bytes); }
+inline void Append(TBytes& out, std::initializer_list<uint8_t> bytes) {
+  out.insert(out.end(), bytes);
+}
 
 inline void AppendInt32(TBytes& out, uint32_t v) {
   Append(out, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
@@ -28,14 +30,15 @@ inline void AppendText(TBytes& out, const char* text) {
 
 // A whole file: header fields as given, the label bytes, then the records
 // scrambled and compressed here with zlib directly.
-inline TBytes MakeSaveFile(const TBytes& records, uint32_t savedAt, int32_t labelIsTextId, int32_t label,
-                           const TBytes& labelBytes = {}) {
+inline TBytes MakeSaveFile(const TBytes& records, uint32_t savedAt, int32_t labelIsTextId,
+                           int32_t label, const TBytes& labelBytes = {}) {
   TBytes scrambled = records;
   for (uint8_t& b : scrambled) b ^= kSaveScrambleByte;
   uLongf packedSize = compressBound(scrambled.size());
   TBytes packed(packedSize);
   uint8_t dummy = 0;
-  compress(packed.data(), &packedSize, scrambled.empty() ? &dummy : scrambled.data(), scrambled.size());
+  compress(packed.data(), &packedSize, scrambled.empty() ? &dummy : scrambled.data(),
+           scrambled.size());
   packed.resize(packedSize);
 
   TBytes file;

@@ -38,7 +38,8 @@ TEST(SaveRegistry, DuplicateNameIsFatalAndLeavesTheSecondUnregistered) {
 
   CFatalRecorder recorder;
   CSaveInt second("T.Dup", 2);
-  EXPECT_EQ(CFatalRecorder::Messages(), std::vector<std::string>{"Save item named 'T.Dup' already defined!"});
+  EXPECT_EQ(CFatalRecorder::Messages(),
+            std::vector<std::string>{"Save item named 'T.Dup' already defined!"});
   EXPECT_FALSE(second.IsRegistered());
   EXPECT_EQ(FindSaveItem("T.Dup", SaveMapGame), &first);
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "persist/adv_save.h"
 #include "persist/adv_lang.h"
+#include "persist/adv_save.h"
 #include "persist/save_file.h"
 #include "tests/support/test_support.h"
 
@@ -53,17 +53,19 @@ TEST(SaveTools, TgdumpReadsASavegameWrittenByTheEngine) {
   SetSaveFolder("");
 
   std::string output;
-  std::FILE* pipe = popen((std::string(TGDUMP_PATH) + " save '" + dir.path() + "/Dorno7Save2.sav' 2>&1").c_str(), "r");
+  std::FILE* pipe = popen(
+      (std::string(TGDUMP_PATH) + " save '" + dir.path() + "/Dorno7Save2.sav' 2>&1").c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char buffer[4096];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
   ASSERT_EQ(pclose(pipe), 0) << output;
-  for (const char* expected : {"magic2      0xAB57C8AF\n", "savedAt     2025-03-14 09:05\n",
-                               "label       \"Kancelář\" (18 bytes)\n", "dataOffset  66\n", "records     5\n",
-                               "  AdvInterface.Save  format 4, hero 3D 1.500 0.000 rotation 0.000, scene \"Park\", "
-                               "return none, return scene \"\"\n",
-                               "  L.Dump.Value  300\n", "  LangTexts  language \"cze\"\n", "  Odd.Value  -2\n",
-                               "  TP.Doma.Node_pDvere  cursor 3, text -1 \"Invalid text ID\"\n"})
+  for (const char* expected :
+       {"magic2      0xAB57C8AF\n", "savedAt     2025-03-14 09:05\n",
+        "label       \"Kancelář\" (18 bytes)\n", "dataOffset  66\n", "records     5\n",
+        "  AdvInterface.Save  format 4, hero 3D 1.500 0.000 rotation 0.000, scene \"Park\", "
+        "return none, return scene \"\"\n",
+        "  L.Dump.Value  300\n", "  LangTexts  language \"cze\"\n", "  Odd.Value  -2\n",
+        "  TP.Doma.Node_pDvere  cursor 3, text -1 \"Invalid text ID\"\n"})
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
 #endif
 }

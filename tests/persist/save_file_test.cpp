@@ -1,3 +1,5 @@
+#include "persist/save_file.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -6,7 +8,6 @@
 #include <random>
 
 #include "persist/adv_save.h"
-#include "persist/save_file.h"
 #include "persist_test_util.h"
 #include "tests/support/test_support.h"
 #include "text/text_db.h"
@@ -98,7 +99,8 @@ TEST_F(SaveFileTest, LabelTextGoesBetweenHeaderAndData) {
   SetGoldenValues();
   ASSERT_TRUE(WriteSaveFile("Dorno7Save4", SaveMapGame, 7, u"Ků"));
   const TBytes label = {'K', 0, 0x6F, 0x01, 0, 0};
-  EXPECT_EQ(ReadFileBytes(Path("Dorno7Save4")), MakeSaveFile(GoldenRecords(), kPinnedSavedAt, 0, 6, label));
+  EXPECT_EQ(ReadFileBytes(Path("Dorno7Save4")),
+            MakeSaveFile(GoldenRecords(), kPinnedSavedAt, 0, 6, label));
 }
 
 TEST_F(SaveFileTest, AllDefaultsGiveEmptyRecordData) {

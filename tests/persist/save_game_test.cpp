@@ -1,10 +1,11 @@
+#include "persist/save_game.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "persist/save_file.h"
-#include "persist/save_game.h"
 #include "persist_test_util.h"
 #include "tests/support/test_support.h"
 #include "text/text_db.h"

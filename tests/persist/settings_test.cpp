@@ -1,15 +1,16 @@
+#include "persist/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "persist/save_file.h"
-#include "persist/settings.h"
-#include "resources/resource_manager.h"
-#include "tools/tgpack/archive_writer.h"
 #include "persist_test_util.h"
+#include "resources/resource_manager.h"
 #include "tests/support/test_support.h"
 #include "text/text_db.h"
+#include "tools/tgpack/archive_writer.h"
 
 TEST(Settings, EveryKeyHasItsDefault) {
   struct TKey {
@@ -17,9 +18,9 @@ TEST(Settings, EveryKeyHasItsDefault) {
     int value;
   };
   const TKey keys[] = {
-      {"ActDisplay", 0},       {"HintEnabled", 1},  {"MusicVol", 34},     {"SoundsVol", 50},
-      {"VoicesVol", 85},       {"FullScreen", 1},   {"AspectRatio", 0},   {"RelCursor", 0},
-      {"SubtitlesEnabled", 0}, {"RealShadows", 0},  {"WantOutlines", 0},  {"HelpCount", 0},
+      {"ActDisplay", 0},       {"HintEnabled", 1},  {"MusicVol", 34},        {"SoundsVol", 50},
+      {"VoicesVol", 85},       {"FullScreen", 1},   {"AspectRatio", 0},      {"RelCursor", 0},
+      {"SubtitlesEnabled", 0}, {"RealShadows", 0},  {"WantOutlines", 0},     {"HelpCount", 0},
       {"SpeedRun", -1},        {"SpeedRunLast", 0}, {"FinishedEpisodes", 0}, {"StoryHelpPos", 0},
       {"MessageListened", 0},  {"WalkedStep", 0},   {"CharSpeedCount", 0},
   };
@@ -128,7 +129,8 @@ TEST(AdvLang, ChoosingAndCycling) {
       {"sys", &two, "GER", "eng"}, {"CZE", &two, "ENG", "cze"}, {"ita", &two, "CZE", "eng"},
   };
   for (const TChoose& c : choose)
-    EXPECT_EQ(ChooseLanguage(c.setting, *c.available, c.startup), c.chosen) << c.setting << c.startup;
+    EXPECT_EQ(ChooseLanguage(c.setting, *c.available, c.startup), c.chosen)
+        << c.setting << c.startup;
   EXPECT_EQ(ChosenTextLanguage("ENG"), "cze");
 
   struct TCycle {
@@ -138,8 +140,8 @@ TEST(AdvLang, ChoosingAndCycling) {
     const char* to;
   };
   const TCycle cycle[] = {
-      {"sys", &one, true, "cze"}, {"sys", &one, false, "cze"}, {"cze", &one, true, "sys"},
-      {"cze", &one, false, "sys"}, {"sys", &two, true, "eng"}, {"sys", &two, false, "cze"},
+      {"sys", &one, true, "cze"},  {"sys", &one, false, "cze"}, {"cze", &one, true, "sys"},
+      {"cze", &one, false, "sys"}, {"sys", &two, true, "eng"},  {"sys", &two, false, "cze"},
       {"eng", &two, true, "cze"},  {"cze", &two, false, "eng"}, {"cze", &two, true, "sys"},
       {"ita", &two, true, "sys"},
   };
@@ -201,7 +203,8 @@ TEST(Settings, MenuLoadsTheTextsOfTheChosenLanguage) {
   entry.name = "\\Output\\TextDB.cze";
   entry.variants.push_back({MakeTextDb({{3, "tri"}}), true});
   std::string error;
-  ASSERT_TRUE(WriteFileBytes(dir.path() + "/resource.res", WriteArchive({}, {entry}), error)) << error;
+  ASSERT_TRUE(WriteFileBytes(dir.path() + "/resource.res", WriteArchive({}, {entry}), error))
+      << error;
   CResourceManager manager;
   manager.Open(dir.path(), nullptr, 0, 800, 600);
 

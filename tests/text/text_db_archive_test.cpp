@@ -11,8 +11,8 @@
 namespace {
 
 std::vector<uint8_t> SmallDb(const char16_t* text) {
-  std::vector<uint8_t> db = {'T', 'G', 'E', ' ', 't', 'e', 'x', 't', ' ', 'D', 'B', ' ', 'f', 'i', 'l', 'e',
-                             1, 0, 0, 0, 197, 0, 0, 0, 28, 0, 0, 0};
+  std::vector<uint8_t> db = {'T', 'G', 'E', ' ', 't', 'e', 'x', 't', ' ', 'D', 'B', ' ', 'f', 'i',
+                             'l', 'e', 1,   0,   0,   0,   197, 0,   0,   0,   28,  0,   0,   0};
   for (const char16_t* p = text; *p; ++p) {
     db.push_back(uint8_t(*p & 0xFF));
     db.push_back(uint8_t(*p >> 8));
@@ -37,11 +37,12 @@ TEST(TextDatabaseArchive, LoadsFromTheArchivesAndFindsVoiceFiles) {
   std::vector<uint8_t> broken = SmallDb(u"x");
   broken[16] = 0;  // count 0
   std::string error;
-  ASSERT_TRUE(WriteFileBytes(dir.path() + "/resource.res",
-                             WriteArchive({}, {Entry("\\Output\\TextDB.cze", SmallDb(u"Ahoj")),
-                                               Entry("\\Output\\TextDB.eng", broken),
-                                               Entry("\\Sounds\\Dubbing\\cze\\00197.ogg", {1, 2, 3})}),
-                             error))
+  ASSERT_TRUE(
+      WriteFileBytes(dir.path() + "/resource.res",
+                     WriteArchive({}, {Entry("\\Output\\TextDB.cze", SmallDb(u"Ahoj")),
+                                       Entry("\\Output\\TextDB.eng", broken),
+                                       Entry("\\Sounds\\Dubbing\\cze\\00197.ogg", {1, 2, 3})}),
+                     error))
       << error;
   CResourceManager manager;
   manager.Open(dir.path(), nullptr, 0, 800, 600);
@@ -50,7 +51,7 @@ TEST(TextDatabaseArchive, LoadsFromTheArchivesAndFindsVoiceFiles) {
   EXPECT_EQ(std::u16string(GetText(197)), u"Ahoj");
   EXPECT_EQ(GetVoiceFile(197), manager.FindFile("\\Sounds\\Dubbing\\cze\\00197.ogg"));
   EXPECT_GE(GetVoiceFile(197), 0);
-  EXPECT_EQ(GetVoiceFile(5), -1);   // no such recording: no error either
+  EXPECT_EQ(GetVoiceFile(5), -1);  // no such recording: no error either
   EXPECT_EQ(GetVoiceFile(-1), -1);
 
   // Codes of two or four letters change nothing.
@@ -67,7 +68,8 @@ TEST(TextDatabaseArchive, LoadsFromTheArchivesAndFindsVoiceFiles) {
   EXPECT_EQ(GetVoiceFile(197), -1);  // voices now looked up under "eng"
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(),
-            "Could not read localization file: '\\Output\\TextDB.eng'. Application will continue without texts.");
+            "Could not read localization file: '\\Output\\TextDB.eng'. Application will continue "
+            "without texts.");
 
   // A database the archives do not hold is reported by the resource manager.
   EXPECT_FATAL(LoadTextDatabase("ita", "ita"), "File '\\Output\\TextDB.ita' does not exist!");

@@ -1,3 +1,5 @@
+#include "text/text_db.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
-#include "text/text_db.h"
 
 namespace {
 
@@ -17,18 +18,19 @@ void AppendInt32(TBytes& out, uint32_t v) {
 
 // Three entries, 2 "Ahoj", 5 "Čau" and 9 "", spelled out byte by byte.
 const TBytes kSmallDb = {
-    'T', 'G', 'E', ' ', 't', 'e', 'x', 't', ' ', 'D', 'B', ' ', 'f', 'i', 'l', 'e',
-    0x03, 0x00, 0x00, 0x00,                          // count
-    0x02, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00,  // id 2 at 44
-    0x05, 0x00, 0x00, 0x00, 0x36, 0x00, 0x00, 0x00,  // id 5 at 54
-    0x09, 0x00, 0x00, 0x00, 0x3E, 0x00, 0x00, 0x00,  // id 9 at 62
-    'A', 0, 'h', 0, 'o', 0, 'j', 0, 0, 0,            // 44
-    0x0C, 0x01, 'a', 0, 'u', 0, 0, 0,                // 54
-    0, 0,                                            // 62
+    'T',  'G',  'E',  ' ',  't',  'e',  'x',  't',  ' ',  'D',
+    'B',  ' ',  'f',  'i',  'l',  'e',  0x03, 0x00, 0x00, 0x00,  // count
+    0x02, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00,              // id 2 at 44
+    0x05, 0x00, 0x00, 0x00, 0x36, 0x00, 0x00, 0x00,              // id 5 at 54
+    0x09, 0x00, 0x00, 0x00, 0x3E, 0x00, 0x00, 0x00,              // id 9 at 62
+    'A',  0,    'h',  0,    'o',  0,    'j',  0,    0,    0,     // 44
+    0x0C, 0x01, 'a',  0,    'u',  0,    0,    0,                 // 54
+    0,    0,                                                     // 62
 };
 
 const std::string kRejected =
-    "Could not read localization file: '\\Output\\TextDB.cze'. Application will continue without texts.";
+    "Could not read localization file: '\\Output\\TextDB.cze'. Application will continue without "
+    "texts.";
 
 bool Load(const TBytes& db) {
   return LoadTextDatabaseFromData("cze", "cze", db.data(), db.size(), "\\Output\\TextDB.cze");
@@ -70,7 +72,8 @@ TEST(TextDatabase, RejectsBrokenFilesAsAWhole) {
       {"offset at the end", with(40, uint32_t(kSmallDb.size()))},
       {"offset beyond the end", with(24, 0x10000)},
       {"negative offset", with(24, 0xFFFFFFF0)},
-      {"bad magic", [] {
+      {"bad magic",
+       [] {
          TBytes db = kSmallDb;
          db[15] = 'E';
          return db;
@@ -107,8 +110,8 @@ TEST(TextDatabase, TextsAtOddOffsetsAndWithoutTerminator) {
 TEST(TextDatabase, LanguageCodesMustHaveThreeLetters) {
   ASSERT_TRUE(Load(kSmallDb));
   const TBytes empty;
-  for (auto [text, voice] : {std::pair{"cz", "cze"}, std::pair{"czee", "cze"}, std::pair{"cze", "cz"},
-                             std::pair{"cze", "czech"}}) {
+  for (auto [text, voice] : {std::pair{"cz", "cze"}, std::pair{"czee", "cze"},
+                             std::pair{"cze", "cz"}, std::pair{"cze", "czech"}}) {
     EXPECT_FALSE(LoadTextDatabaseFromData(text, voice, empty.data(), 0, "x")) << text << voice;
     EXPECT_EQ(Text(2), u"Ahoj") << text << voice;
     EXPECT_STREQ(TextLanguage(), "cze");
@@ -128,5 +131,7 @@ TEST(TextDatabase, VoiceFileNames) {
 TEST(TextDatabase, Utf8Conversions) {
   EXPECT_EQ(Utf8ToUtf16("Čeština €𝄞"), u"Čeština €𝄞");
   EXPECT_EQ(Utf16ToUtf8(u"Čeština €𝄞"), "Čeština €𝄞");
-  EXPECT_EQ(Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                        "b"),
+            u"a\uFFFDb");
 }

@@ -56,17 +56,21 @@ TEST(TextTools, TgtextBuildsWhatTheEngineLoadsAndTgdumpPrintsItBack) {
 
   std::string dump;
   ASSERT_EQ(RunTool(std::string(TGDUMP_PATH) + " textdb '" + db + "'", &dump), 0);
-  EXPECT_NE(dump.find("5\tDvě\\nřádky\\t\\\\ a 𝄞\n197\t\n100019\tAutomatické uložení\n"), std::string::npos)
+  EXPECT_NE(dump.find("5\tDvě\\nřádky\\t\\\\ a 𝄞\n197\t\n100019\tAutomatické uložení\n"),
+            std::string::npos)
       << dump;
 
   // Bad tables are refused with the line they fail on.
   const std::string bad = dir.path() + "/bad.tsv";
   std::ofstream(bad) << "1\tone\nx2\ttwo\n";
   std::string message;
-  EXPECT_EQ(RunTool(std::string(TGTEXT_PATH) + " build '" + db + ".bad' '" + bad + "'", &message), 1);
+  EXPECT_EQ(RunTool(std::string(TGTEXT_PATH) + " build '" + db + ".bad' '" + bad + "'", &message),
+            1);
   EXPECT_NE(message.find("bad.tsv:2: bad text id 'x2'"), std::string::npos) << message;
   std::ofstream(bad) << "1\tone\n1\tagain\n";
-  EXPECT_EQ(RunTool(std::string(TGTEXT_PATH) + " build '" + db + ".bad' '" + bad + "'", &message), 1);
-  EXPECT_NE(message.find("bad.tsv:2: text id 1 already used on line 1"), std::string::npos) << message;
+  EXPECT_EQ(RunTool(std::string(TGTEXT_PATH) + " build '" + db + ".bad' '" + bad + "'", &message),
+            1);
+  EXPECT_NE(message.find("bad.tsv:2: text id 1 already used on line 1"), std::string::npos)
+      << message;
 #endif
 }

@@ -61,7 +61,8 @@ class CPayload {
     if (kind == 0) {
       std::snprintf(text, sizeof text, "2D %d %d facing %d", a, b, c);
     } else {
-      std::snprintf(text, sizeof text, "3D %.3f %.3f rotation %.3f", a / 1000.0, b / 1000.0, c / 1000.0);
+      std::snprintf(text, sizeof text, "3D %.3f %.3f rotation %.3f", a / 1000.0, b / 1000.0,
+                    c / 1000.0);
     }
     shown = text;
     return true;
@@ -87,7 +88,8 @@ std::string DecodePayload(const std::string& name, const uint8_t* data, size_t s
     if (!in.Varint(a)) return "";
     if (a != 4) return "format " + std::to_string(a) + " (older layout)";
     if (!in.Position(s1) || !in.String(s2) || !in.Position(s3) || !in.String(s4)) return "";
-    out = "format 4, hero " + s1 + ", scene \"" + s2 + "\", return " + s3 + ", return scene \"" + s4 + "\"";
+    out = "format 4, hero " + s1 + ", scene \"" + s2 + "\", return " + s3 + ", return scene \"" +
+          s4 + "\"";
   } else if (name == "LangTexts" || name == "LangVoices") {
     if (!in.Varint(a) || a != 0 || !in.String(s1)) return "";
     out = "language \"" + s1 + "\"";
@@ -170,7 +172,8 @@ int DumpSave(int argc, char** argv) {
   if (magic2 != kSaveMagic2 || dataOffset < 0 || packedSize < 0 || dataSize < 0 ||
       static_cast<uint64_t>(dataOffset) + static_cast<uint64_t>(packedSize) != file.size() ||
       dataSize > kMaxSaveDataSize) {
-    std::fprintf(stderr, "tgdump: %s: header does not match the file (the engine rejects it)\n", argv[0]);
+    std::fprintf(stderr, "tgdump: %s: header does not match the file (the engine rejects it)\n",
+                 argv[0]);
     return 1;
   }
   std::vector<uint8_t> data(static_cast<size_t>(dataSize) + 1);
@@ -191,7 +194,8 @@ int DumpSave(int argc, char** argv) {
     lengthReader.Varint(length);
     size_t start = pos + lengthReader.Pos();
     uint64_t recordEnd = static_cast<uint64_t>(start) + static_cast<uint32_t>(length);
-    size_t end = recordEnd < static_cast<uint64_t>(dataSize) ? static_cast<size_t>(recordEnd) : dataSize;
+    size_t end =
+        recordEnd < static_cast<uint64_t>(dataSize) ? static_cast<size_t>(recordEnd) : dataSize;
     // Like the engine: the name runs to its 0 even past the record's end.
     size_t nameEnd = start;
     while (nameEnd < static_cast<size_t>(dataSize) && data[nameEnd]) ++nameEnd;

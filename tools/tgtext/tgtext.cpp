@@ -77,10 +77,18 @@ bool Unescape(const std::string& in, std::string& out, std::string& error) {
       return false;
     }
     switch (in[++i]) {
-      case 'n': out.push_back('\n'); break;
-      case 't': out.push_back('\t'); break;
-      case 'r': out.push_back('\r'); break;
-      case '\\': out.push_back('\\'); break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case '\\':
+        out.push_back('\\');
+        break;
       default:
         error = std::string("unknown escape \\") + in[i];
         return false;
@@ -122,7 +130,8 @@ std::vector<TEntry> ReadTable(const char* path) {
   for (size_t i = 1; i < entries.size(); ++i)
     if (entries[i].id == entries[i - 1].id)
       Fail(std::string(path) + ":" + std::to_string(entries[i].line) + ": text id " +
-           std::to_string(entries[i].id) + " already used on line " + std::to_string(entries[i - 1].line));
+           std::to_string(entries[i].id) + " already used on line " +
+           std::to_string(entries[i - 1].line));
   return entries;
 }
 
