@@ -174,6 +174,7 @@ class CSdlPlatform : public IPlatform {
   bool fullScreen_ = false;
   bool videoStarted_ = false;
   bool destroyReported_ = false;
+  bool glLoaded_ = false;
   int colourBits_ = 32;
   Uint32 graphEvent_ = 0;
   std::deque<TWindowEvent> pending_;  // the characters of one text-input event
@@ -217,6 +218,7 @@ int CSdlPlatform::CreateGLWindow(const char* title, TInitEngine& init, int colou
     Fail("Can't Create A GL Device Context.");
     return 0;
   }
+  glLoaded_ = true;
   int channel = colourBits_ >= 32 ? 8 : colourBits_ >= 24 ? 8 : 5;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -292,6 +294,10 @@ void CSdlPlatform::KillGLWindow() {
   if (window_) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
+  }
+  if (glLoaded_) {
+    SDL_GL_UnloadLibrary();
+    glLoaded_ = false;
   }
   if (videoStarted_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

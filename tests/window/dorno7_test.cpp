@@ -22,9 +22,11 @@ std::string Dorno7() { return std::string(getenv("TG_BINARY_DIR")) + "/dorno7"; 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 // Runs a shell command; its exit code, stdout and stderr together in output.
+// A sanitizer build of dorno7 runs without leak checking, for the reason
+// given in window_test.cpp.
 int RunShell(const std::string& command, std::string& output) {
   output.clear();
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  FILE* pipe = popen(("export LSAN_OPTIONS=detect_leaks=0; " + command + " 2>&1").c_str(), "r");
   if (!pipe) return -1;
   char buffer[4096];
   size_t n;

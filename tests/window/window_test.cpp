@@ -15,6 +15,12 @@
 #include "platform/sdl/sdl_platform.h"
 #include "tests/support/test_support.h"
 
+// Leak checking is off in this binary under the sanitizers: Mesa and SDL keep
+// allocations until exit, partly inside drivers they unload first, which no
+// suppression can name. The engine's own code is leak-checked headless by
+// the other test binaries.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 class WindowTest : public testing::Test {
