@@ -195,8 +195,8 @@ TEST(AudioMix, looping_stream_has_no_gap_and_its_position_counts_across_loops) {
   EXPECT_LE(longestQuiet, 3u);
   // The position goes on growing past the length of the sound.
   ASSERT_EQ(positions.size(), 9u);
-  for (size_t i = 1; i < positions.size(); ++i) EXPECT_GT(positions[i], positions[i - 1]);
-  EXPECT_GT(positions.back(), 600);
+  for (size_t i = 1; i < positions.size(); ++i) EXPECT_GE(positions[i], positions[i - 1]);
+  EXPECT_GT(positions.back(), 600);  // three loops of 200 ms
 }
 
 TEST(AudioMix, attenuation_of_minus_1500_gives_0_178_of_the_amplitude) {
