@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "audio/audio_output.h"
 #include "tests/audio/audio_fixtures.h"
@@ -206,6 +208,38 @@ TEST_F(AudioOutputTest, open_reads_a_file_part_and_retries_with_ogg_appended) {
   EXPECT_EQ(out.Open(dir.path() + "/missing", 0, -1), -1);
   EXPECT_EQ(out.Open(dir.path() + "/music.ogg", 4, size + 1), -1);  // a short read
   EXPECT_EQ(out.Open(dir.path() + "/music.ogg", 1 << 30, 10), -1);
+}
+
+// The real decoder thread against a main thread that keeps opening, playing,
+// adjusting and closing streams (run under ThreadSanitizer too).
+TEST(AudioOutputThread, decoder_thread_shares_the_stream_slots_with_the_main_thread) {
+  CAudioOutput out;
+  auto device = std::make_unique<CFakeAudioDevice>();
+  device->advancePerRead = 20000;
+  out.Init(std::move(device), true);
+  std::vector<uint8_t> shortOgg = EncodeOgg(Tone(440, 2205, 22050, 1, 0.5), 1, 22050);
+  std::vector<int> handles;
+  for (int round = 0; round < 60; ++round) {
+    int h = out.OpenMemory(round % 2 ? LoopOgg() : shortOgg);
+    if (h >= 0) {
+      out.Play(h, round % 3 == 0, -100 * (round % 30));
+      handles.push_back(h);
+    }
+    for (int k : handles) {
+      out.SetAttenuation(k, -50 * round);
+      EXPECT_GE(out.Position(k), -1);
+      out.IsPlaying(k);
+    }
+    if (handles.size() > 6) {
+      out.Close(handles.front());
+      handles.erase(handles.begin());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (int k : handles) out.Close(k);
+  for (int wait = 0; wait < 200 && out.ActiveStreams() > 0; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(out.ActiveStreams(), 0);
 }
 
 TEST(AudioOutputNoDevice, every_operation_does_nothing_and_handles_never_sound) {
