@@ -1,12 +1,19 @@
 // Opens arbitrary bytes as the game's only archive and attaches every file it
 // yields, through the raw loaders and through resource factories that cache
-// what they were given.
+// what they were given. An input whose first byte is odd is taken apart
+// instead: byte 1 sizes the data region, bytes 2..21 are the header and the
+// rest after the region is the index, which is packed here, so that mutations
+// reach the walk over the index's groups.
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "platform/test/test_platform.h"
@@ -67,9 +74,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string folder = ArchiveFolder();
+  std::vector<uint8_t> archive(data, data + size);
+  if (size >= 22 && (data[0] & 1)) {
+    size_t region = std::min<size_t>(data[1] * 4u, size - 22);
+    std::vector<uint8_t> index(data + 22 + region, data + size);
+    uLongf packedSize = compressBound(static_cast<uLong>(index.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress(packed.data(), &packedSize, index.data(), static_cast<uLong>(index.size()));
+    packed.resize(packedSize);
+    archive.assign(data + 2, data + 22 + region);
+    auto put = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) archive[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put(4, static_cast<uint32_t>(packed.size()));
+    put(8, static_cast<uint32_t>(index.size()));
+    put(12, static_cast<uint32_t>(archive.size()));
+    archive.insert(archive.end(), packed.begin(), packed.end());
+  }
   {
     std::ofstream out(folder + "/resource.res", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.write(reinterpret_cast<const char*>(archive.data()),
+              static_cast<std::streamsize>(archive.size()));
   }
   {
     CResourceCache cache(10000000);
