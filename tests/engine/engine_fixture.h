@@ -44,6 +44,7 @@ class EngineTest : public testing::Test {
   void TearDown() override {
     UnregisterProcess(&recorder);
     SetVideoPlayer(nullptr);
+    SetLogFile("");  // a start-up under test opened one in its temporary folder
   }
   CTestPlatform& platform() { return *TestPlatformInstance(); }
   // Takes what one tick would take.
