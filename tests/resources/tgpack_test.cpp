@@ -108,6 +108,7 @@ TEST_F(TgpackTest, BadManifestsAreRefusedWithTheirLine) {
       {"file \\a 0 packed nothere\n", "cannot read"},
       {"resolution 0 10\n", "manifest:1: expected: resolution WIDTH HEIGHT (1 to 65535)"},
       {"size 1\n", "manifest:1: unknown keyword 'size'"},
+      {"file \\anim 1 packed a\n", "manifest:1: type 1 files must be stored"},
   };
   for (const auto& [manifest, message] : cases) {
     SCOPED_TRACE(manifest);

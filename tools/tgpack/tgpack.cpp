@@ -108,6 +108,8 @@ int Build(const std::string& outPath, const std::string& manifestPath) {
       if (!ParseInt(w[2], 0, 9, entry.type)) return error("file type must be 0 to 9");
       if (w[3] != "packed" && w[3] != "stored")
         return error("expected packed or stored, got '" + w[3] + "'");
+      if (entry.type == 1 && w[3] == "packed")
+        return error("type 1 files must be stored: the game reads them straight from the archive");
       if (w.size() - 4 > 100) return error("more than 100 variants");
       if (!names.insert(Upper(entry.name)).second)
         return error("file '" + entry.name + "' listed twice");
