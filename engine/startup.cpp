@@ -31,7 +31,8 @@ void PostLeaveWhenOutside(int width, int height) {
 
 std::string GameFolder(const std::string& given) {
   std::string folder = given;
-  if (folder.empty()) folder = Platform().CurrentDirectory().substr(0, kFolderMax);
+  // The whole path, however long: a cut one would name another folder.
+  if (folder.empty()) folder = Platform().CurrentDirectory();
   return folder + '/';
 }
 
@@ -58,7 +59,7 @@ int RunGame(const TStartOptions& options) {
   std::string userFolder =
       options.userDir.empty() ? UserFolder(gameFolder) : WithSlash(options.userDir);
   CreateFolderPath(userFolder);
-  g_userFolder = userFolder.substr(0, kFolderMax - 1);
+  g_userFolder = userFolder;
 
   // A fresh log per run, next to the settings.
   std::error_code ignored;

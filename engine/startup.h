@@ -13,10 +13,9 @@ struct TStartOptions {
 constexpr const char* kWindowTitle = "Dorno 7 Extra";
 constexpr const char* kUserFolderName = "Dorno 7 Extra";
 constexpr const char* kLogFileName = "dorno7.log";
-constexpr int kFolderMax = 1000;
 
-// The game folder: the given text, or the current directory (at most 1000
-// characters), with a '/' appended in every case.
+// The game folder: the given text, or the current directory, with a '/'
+// appended in every case.
 std::string GameFolder(const std::string& given);
 // The per-user folder, ending in '/': "Dorno 7 Extra/" under the platform's
 // per-user data folder, else its documents folder, else the game folder.
@@ -24,7 +23,7 @@ std::string UserFolder(const std::string& gameFolder);
 // Creates every directory along the path: the prefix before each '/'.
 void CreateFolderPath(const std::string& path);
 
-// The process-wide user folder (at most 999 characters), set by RunGame.
+// The process-wide user folder, set by RunGame.
 const std::string& UserFolderPath();
 
 // Start-up and main loop; the process's exit code (0 after a normal exit,

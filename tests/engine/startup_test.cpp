@@ -9,8 +9,9 @@ TEST_F(StartupTest, GameFolderIsTheGivenTextOrTheCurrentDirectoryWithASlash) {
   EXPECT_EQ(GameFolder(""), "/home/p/game/");
   EXPECT_EQ(GameFolder("/data/d7"), "/data/d7/");
   EXPECT_EQ(GameFolder("/data/d7/"), "/data/d7//");  // a slash is appended in every case
-  platform().currentDirectory = std::string(1200, 'x');
-  EXPECT_EQ(GameFolder("").size(), 1001u);
+  // A long path is kept whole, not cut at some buffer size.
+  platform().currentDirectory = "/" + std::string(1200, 'x');
+  EXPECT_EQ(GameFolder(""), "/" + std::string(1200, 'x') + "/");
 }
 
 TEST_F(StartupTest, UserFolderFallsBackFromDataToDocumentsToTheGameFolder) {
