@@ -27,8 +27,6 @@ constexpr int64_t kFix_2_562915447 = 20995;
 constexpr int64_t kFix_3_072711026 = 25172;
 constexpr int kRangeMask = 1023;
 
-inline int64_t Descale(int64_t x, int n) { return (x + (int64_t{1} << (n - 1))) >> n; }
-
 struct TReader {
   const uint8_t* p;
   const uint8_t* end;
@@ -73,7 +71,7 @@ void ReadAlphaPlane(TReader& in, uint8_t* plane) {
 }
 
 // 64 run-length coded coefficients in zig-zag order, stored in natural order.
-void ReadCoefficients(TReader& in, int16_t* coef) {
+void ReadCoefficientsChecked(TReader& in, int16_t* coef) {
   std::memset(coef, 0, 64 * sizeof(int16_t));
   int n = 0;
   while (n < 64 && !in.bad) {
@@ -104,6 +102,44 @@ void ReadCoefficients(TReader& in, int16_t* coef) {
         break;
     }
   }
+}
+
+// The most one coefficient block can take: 63 three-byte runs and a 64-value
+// 16-bit literal.
+constexpr ptrdiff_t kMaxCoefficientBytes = 63 * 3 + 1 + 128;
+
+void ReadCoefficients(TReader& in, int16_t* coef) {
+  if (in.end - in.p < kMaxCoefficientBytes) return ReadCoefficientsChecked(in, coef);
+  // Enough stream left: no per-byte checks. The codes always set all 64.
+  const uint8_t* p = in.p;
+  int n = 0;
+  while (n < 64) {
+    uint8_t d = *p++;
+    int k = (d & 0x3F) + 1;
+    int stop = n + k < 64 ? n + k : 64;
+    switch (d & 0xC0) {
+      case 0x00: {
+        int16_t v = static_cast<int8_t>(*p++);
+        while (n < stop) coef[kZigZagToNatural[n++]] = v;
+        break;
+      }
+      case 0x40: {
+        int16_t v = static_cast<int16_t>(p[0] | (p[1] << 8));
+        p += 2;
+        while (n < stop) coef[kZigZagToNatural[n++]] = v;
+        break;
+      }
+      case 0x80:
+        for (int i = 0; n < stop; ++i) coef[kZigZagToNatural[n++]] = static_cast<int8_t>(p[i]);
+        p += k;
+        break;
+      default:
+        for (int i = 0; n < stop; ++i) coef[kZigZagToNatural[n++]] = static_cast<int16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        p += 2 * k;
+        break;
+    }
+  }
+  in.p = p;
 }
 
 // Writes one 16 x 16 block of RGBA, clipped to the picture's columns and the
@@ -172,25 +208,129 @@ void DecodeTransformedBlock(TReader& in, int alphaMode, const TQuantTables& quan
 
   const uint8_t* limit = tables.rangeLimit;
   uint8_t* base = t.Whole(bx, by);
-  for (size_t y = 0; y < 16; ++y) {
-    const uint8_t* yRow = luma[(y >> 3) * 2] + (y & 7) * 8;
-    const uint8_t* cbRow = cb + (y >> 1) * 8;
-    const uint8_t* crRow = cr + (y >> 1) * 8;
-    const uint8_t* aRow = alpha + y * 16;
-    uint8_t* out = base ? base + y * t.pitch : nullptr;
-    for (size_t x = 0; x < 16; ++x) {
-      uint8_t* p = out ? out + x * 4 : nullptr;
-      if (!p) {
-        if (!t.Inside(bx * 16 + x, by * 16 + y)) continue;
-        p = t.dest + (by * 16 + y) * t.pitch + (bx * 16 + x) * 4;
+  if (base) {
+    // Each chroma sample covers 2 x 2 pixels: its three terms are looked up once.
+    for (size_t cy = 0; cy < 8; ++cy) {
+      for (size_t cx = 0; cx < 8; ++cx) {
+        int cbv = cb[cy * 8 + cx], crv = cr[cy * 8 + cx];
+        int cred = tables.crRed[crv];
+        int cgreen = (tables.cbGreen[cbv] + tables.crGreen[crv]) >> 16;
+        int cblue = tables.cbBlue[cbv];
+        for (size_t dy = 0; dy < 2; ++dy) {
+          size_t y = cy * 2 + dy;
+          const uint8_t* yRow = luma[(y >> 3) * 2 + (cx >> 2)] + (y & 7) * 8 + (cx & 3) * 2;
+          uint8_t* p = base + y * t.pitch + cx * 8;
+          const uint8_t* a = alpha + y * 16 + cx * 2;
+          for (size_t dx = 0; dx < 2; ++dx, p += 4) {
+            int lum = yRow[dx];
+            p[0] = limit[lum + cred];
+            p[1] = limit[lum + cgreen];
+            p[2] = limit[lum + cblue];
+            p[3] = a[dx];
+          }
+        }
       }
-      int lum = x < 8 ? yRow[x] : yRow[64 + x - 8];
-      int cbv = cbRow[x >> 1], crv = crRow[x >> 1];
+    }
+    return;
+  }
+  for (size_t y = 0; y < 16; ++y) {
+    for (size_t x = 0; x < 16; ++x) {
+      if (!t.Inside(bx * 16 + x, by * 16 + y)) continue;
+      uint8_t* p = t.dest + (by * 16 + y) * t.pitch + (bx * 16 + x) * 4;
+      int lum = luma[(y >> 3) * 2 + (x >> 3)][(y & 7) * 8 + (x & 7)];
+      int cbv = cb[(y >> 1) * 8 + (x >> 1)], crv = cr[(y >> 1) * 8 + (x >> 1)];
       p[0] = limit[lum + tables.crRed[crv]];
       p[1] = limit[lum + ((tables.cbGreen[cbv] + tables.crGreen[crv]) >> 16)];
       p[2] = limit[lum + tables.cbBlue[cbv]];
-      p[3] = aRow[x];
+      p[3] = alpha[y * 16 + x];
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One 8-point pass of the islow inverse DCT over in[0], in[step], ...,
+// in[7 * step]; T is the accumulator type (the library's JLONG). The results
+// are left scaled by 2 ** kConstBits.
+template <class T>
+inline void IdctPoints(T i0, T i1, T i2, T i3, T i4, T i5, T i6, T i7, T out[8]) {
+  T z1 = (i2 + i6) * T(kFix_0_541196100);
+  T tmp2 = z1 + i6 * T(-kFix_1_847759065);
+  T tmp3 = z1 + i2 * T(kFix_0_765366865);
+  T tmp0 = (i0 + i4) * T(1 << kConstBits);
+  T tmp1 = (i0 - i4) * T(1 << kConstBits);
+  T tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
+  T tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+
+  tmp0 = i7, tmp1 = i5, tmp2 = i3, tmp3 = i1;
+  z1 = tmp0 + tmp3;
+  T z2 = tmp1 + tmp2;
+  T z3 = tmp0 + tmp2;
+  T z4 = tmp1 + tmp3;
+  T z5 = (z3 + z4) * T(kFix_1_175875602);
+  tmp0 *= T(kFix_0_298631336);
+  tmp1 *= T(kFix_2_053119869);
+  tmp2 *= T(kFix_3_072711026);
+  tmp3 *= T(kFix_1_501321110);
+  z1 *= T(-kFix_0_899976223);
+  z2 *= T(-kFix_2_562915447);
+  z3 *= T(-kFix_1_961570560);
+  z4 *= T(-kFix_0_390180644);
+  z3 += z5;
+  z4 += z5;
+  tmp0 += z1 + z3;
+  tmp1 += z2 + z4;
+  tmp2 += z2 + z3;
+  tmp3 += z1 + z4;
+
+  out[0] = tmp10 + tmp3;
+  out[7] = tmp10 - tmp3;
+  out[1] = tmp11 + tmp2;
+  out[6] = tmp11 - tmp2;
+  out[2] = tmp12 + tmp1;
+  out[5] = tmp12 - tmp1;
+  out[3] = tmp13 + tmp0;
+  out[4] = tmp13 - tmp0;
+}
+
+template <class T>
+inline T DescaleT(T x, int n) {
+  return (x + (T(1) << (n - 1))) >> n;
+}
+
+template <class T>
+void IdctColumns(const int* d, int* ws) {
+  constexpr int s = kConstBits - kPass1Bits;
+  for (int col = 0; col < 8; ++col) {
+    const int* in = d + col;
+    int* w = ws + col;
+    if ((in[8] | in[16] | in[24] | in[32] | in[40] | in[48] | in[56]) == 0) {
+      int dc = in[0] * (1 << kPass1Bits);
+      for (int r = 0; r < 8; ++r) w[r * 8] = dc;
+      continue;
+    }
+    T o[8];
+    IdctPoints<T>(in[0], in[8], in[16], in[24], in[32], in[40], in[48], in[56], o);
+    for (int r = 0; r < 8; ++r) w[r * 8] = static_cast<int>(DescaleT<T>(o[r], s));
+  }
+}
+
+template <class T>
+void IdctRows(const int* ws, const uint8_t* rangeLimit, uint8_t* out, size_t stride) {
+  constexpr int s = kConstBits + kPass1Bits + 3;
+  for (int row = 0; row < 8; ++row) {
+    const int* w = ws + row * 8;
+    uint8_t* o = out + row * stride;
+    if ((w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) {
+      uint8_t v = rangeLimit[static_cast<int>(DescaleT<T>(w[0], kPass1Bits + 3)) & kRangeMask];
+      std::memset(o, v, 8);
+      continue;
+    }
+    T r[8];
+    IdctPoints<T>(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], r);
+    for (int i = 0; i < 8; ++i) o[i] = rangeLimit[static_cast<int>(DescaleT<T>(r[i], s)) & kRangeMask];
   }
 }
 
@@ -198,120 +338,12 @@ void DecodeTransformedBlock(TReader& in, int alphaMode, const TQuantTables& quan
 
 void InverseDctIslow(const int16_t* coef, const uint16_t* quant, uint8_t* out, size_t stride) {
   const uint8_t* rangeLimit = PictureTables().rangeLimit + 128;
-  int ws[64];
-
-  // Pass 1: columns from the input into the work array, scaled up by
-  // 2 ** kPass1Bits.
-  for (int col = 0; col < 8; ++col) {
-    const int16_t* in = coef + col;
-    const uint16_t* q = quant + col;
-    int* w = ws + col;
-    if (in[8] == 0 && in[16] == 0 && in[24] == 0 && in[32] == 0 && in[40] == 0 && in[48] == 0 &&
-        in[56] == 0) {
-      int dc = static_cast<int>(static_cast<int64_t>(in[0]) * q[0] * (1 << kPass1Bits));
-      for (int r = 0; r < 8; ++r) w[r * 8] = dc;
-      continue;
-    }
-    int64_t z2 = static_cast<int64_t>(in[16]) * q[16];
-    int64_t z3 = static_cast<int64_t>(in[48]) * q[48];
-    int64_t z1 = (z2 + z3) * kFix_0_541196100;
-    int64_t tmp2 = z1 + z3 * -kFix_1_847759065;
-    int64_t tmp3 = z1 + z2 * kFix_0_765366865;
-    z2 = static_cast<int64_t>(in[0]) * q[0];
-    z3 = static_cast<int64_t>(in[32]) * q[32];
-    int64_t tmp0 = (z2 + z3) * (1 << kConstBits);
-    int64_t tmp1 = (z2 - z3) * (1 << kConstBits);
-    int64_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
-    int64_t tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
-
-    tmp0 = static_cast<int64_t>(in[56]) * q[56];
-    tmp1 = static_cast<int64_t>(in[40]) * q[40];
-    tmp2 = static_cast<int64_t>(in[24]) * q[24];
-    tmp3 = static_cast<int64_t>(in[8]) * q[8];
-    z1 = tmp0 + tmp3;
-    z2 = tmp1 + tmp2;
-    z3 = tmp0 + tmp2;
-    int64_t z4 = tmp1 + tmp3;
-    int64_t z5 = (z3 + z4) * kFix_1_175875602;
-    tmp0 *= kFix_0_298631336;
-    tmp1 *= kFix_2_053119869;
-    tmp2 *= kFix_3_072711026;
-    tmp3 *= kFix_1_501321110;
-    z1 *= -kFix_0_899976223;
-    z2 *= -kFix_2_562915447;
-    z3 *= -kFix_1_961570560;
-    z4 *= -kFix_0_390180644;
-    z3 += z5;
-    z4 += z5;
-    tmp0 += z1 + z3;
-    tmp1 += z2 + z4;
-    tmp2 += z2 + z3;
-    tmp3 += z1 + z4;
-
-    constexpr int s = kConstBits - kPass1Bits;
-    w[0] = static_cast<int>(Descale(tmp10 + tmp3, s));
-    w[56] = static_cast<int>(Descale(tmp10 - tmp3, s));
-    w[8] = static_cast<int>(Descale(tmp11 + tmp2, s));
-    w[48] = static_cast<int>(Descale(tmp11 - tmp2, s));
-    w[16] = static_cast<int>(Descale(tmp12 + tmp1, s));
-    w[40] = static_cast<int>(Descale(tmp12 - tmp1, s));
-    w[24] = static_cast<int>(Descale(tmp13 + tmp0, s));
-    w[32] = static_cast<int>(Descale(tmp13 - tmp0, s));
-  }
-
-  // Pass 2: rows from the work array into samples, removing the pass-1
-  // scaling and the DCT's factor of 8, then range-limiting.
-  for (int row = 0; row < 8; ++row) {
-    const int* w = ws + row * 8;
-    uint8_t* o = out + row * stride;
-    if (w[1] == 0 && w[2] == 0 && w[3] == 0 && w[4] == 0 && w[5] == 0 && w[6] == 0 && w[7] == 0) {
-      uint8_t v = rangeLimit[static_cast<int>(Descale(w[0], kPass1Bits + 3)) & kRangeMask];
-      std::memset(o, v, 8);
-      continue;
-    }
-    int64_t z2 = w[2], z3 = w[6];
-    int64_t z1 = (z2 + z3) * kFix_0_541196100;
-    int64_t tmp2 = z1 + z3 * -kFix_1_847759065;
-    int64_t tmp3 = z1 + z2 * kFix_0_765366865;
-    int64_t tmp0 = (static_cast<int64_t>(w[0]) + w[4]) * (1 << kConstBits);
-    int64_t tmp1 = (static_cast<int64_t>(w[0]) - w[4]) * (1 << kConstBits);
-    int64_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
-    int64_t tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
-
-    tmp0 = w[7];
-    tmp1 = w[5];
-    tmp2 = w[3];
-    tmp3 = w[1];
-    z1 = tmp0 + tmp3;
-    z2 = tmp1 + tmp2;
-    z3 = tmp0 + tmp2;
-    int64_t z4 = tmp1 + tmp3;
-    int64_t z5 = (z3 + z4) * kFix_1_175875602;
-    tmp0 *= kFix_0_298631336;
-    tmp1 *= kFix_2_053119869;
-    tmp2 *= kFix_3_072711026;
-    tmp3 *= kFix_1_501321110;
-    z1 *= -kFix_0_899976223;
-    z2 *= -kFix_2_562915447;
-    z3 *= -kFix_1_961570560;
-    z4 *= -kFix_0_390180644;
-    z3 += z5;
-    z4 += z5;
-    tmp0 += z1 + z3;
-    tmp1 += z2 + z4;
-    tmp2 += z2 + z3;
-    tmp3 += z1 + z4;
-
-    constexpr int s = kConstBits + kPass1Bits + 3;
-    o[0] = rangeLimit[static_cast<int>(Descale(tmp10 + tmp3, s)) & kRangeMask];
-    o[7] = rangeLimit[static_cast<int>(Descale(tmp10 - tmp3, s)) & kRangeMask];
-    o[1] = rangeLimit[static_cast<int>(Descale(tmp11 + tmp2, s)) & kRangeMask];
-    o[6] = rangeLimit[static_cast<int>(Descale(tmp11 - tmp2, s)) & kRangeMask];
-    o[2] = rangeLimit[static_cast<int>(Descale(tmp12 + tmp1, s)) & kRangeMask];
-    o[5] = rangeLimit[static_cast<int>(Descale(tmp12 - tmp1, s)) & kRangeMask];
-    o[3] = rangeLimit[static_cast<int>(Descale(tmp13 + tmp0, s)) & kRangeMask];
-    o[4] = rangeLimit[static_cast<int>(Descale(tmp13 - tmp0, s)) & kRangeMask];
-  }
+  int d[64], ws[64];
+  for (int i = 0; i < 64; ++i) d[i] = coef[i] * quant[i];
+  // Pass 1: columns into the work array, scaled up by 2 ** kPass1Bits.
+  IdctColumns<int64_t>(d, ws);
+  // Pass 2: rows into samples, removing the scaling and the DCT's factor 8.
+  IdctRows<int64_t>(ws, rangeLimit, out, stride);
 }
 
 bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dataSize, uint8_t* dest,
