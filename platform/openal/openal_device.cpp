@@ -17,16 +17,32 @@ namespace {
 // Largest piece handed to one OpenAL buffer when streaming.
 constexpr size_t kQueueChunk = 65536;
 
+// Mono data is played as stereo with both channels equal, so that it keeps
+// its full level on both speakers (OpenAL Soft pans a mono source about 4.5 dB
+// down on each side).
 ALenum FormatOf(const TAudioFormat& format) {
-  if (format.sampleRate <= 0) return 0;
-  if (format.bitsPerSample == 16) {
-    if (format.channels == 1) return AL_FORMAT_MONO16;
-    if (format.channels == 2) return AL_FORMAT_STEREO16;
-  } else if (format.bitsPerSample == 8) {
-    if (format.channels == 1) return AL_FORMAT_MONO8;
-    if (format.channels == 2) return AL_FORMAT_STEREO8;
-  }
+  if (format.sampleRate <= 0 || (format.channels != 1 && format.channels != 2)) return 0;
+  if (format.bitsPerSample == 16) return AL_FORMAT_STEREO16;
+  if (format.bitsPerSample == 8) return AL_FORMAT_STEREO8;
   return 0;
+}
+
+// The bytes as the OpenAL buffer takes them: mono samples doubled.
+const void* Widen(const void* pcm, size_t bytes, int sampleBytes, bool mono, std::vector<uint8_t>& scratch,
+                  size_t& outBytes) {
+  if (!mono) {
+    outBytes = bytes;
+    return pcm;
+  }
+  const auto* p = static_cast<const uint8_t*>(pcm);
+  size_t samples = bytes / sampleBytes;
+  scratch.resize(samples * sampleBytes * 2);
+  for (size_t i = 0; i < samples; ++i) {
+    memcpy(&scratch[2 * i * sampleBytes], p + i * sampleBytes, sampleBytes);
+    memcpy(&scratch[(2 * i + 1) * sampleBytes], p + i * sampleBytes, sampleBytes);
+  }
+  outBytes = scratch.size();
+  return scratch.data();
 }
 
 ALuint NewSource() {
@@ -51,8 +67,9 @@ ALint StateOf(ALuint source) {
 
 class COpenALStaticVoice : public IAudioVoice {
  public:
-  COpenALStaticVoice(ALuint source, ALenum format, int rate)
-      : source_(source), format_(format), rate_(rate) {}
+  COpenALStaticVoice(ALuint source, ALenum format, const TAudioFormat& f)
+      : source_(source), format_(format), rate_(f.sampleRate), sampleBytes_(f.bitsPerSample / 8),
+        mono_(f.channels == 1) {}
   ~COpenALStaticVoice() override {
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);
@@ -65,7 +82,10 @@ class COpenALStaticVoice : public IAudioVoice {
     alSourcei(source_, AL_BUFFER, 0);
     alGetError();
     if (!buffer_) alGenBuffers(1, &buffer_);
-    alBufferData(buffer_, format_, pcm, static_cast<ALsizei>(bytes), rate_);
+    std::vector<uint8_t> scratch;
+    size_t n = 0;
+    const void* data = Widen(pcm, bytes, sampleBytes_, mono_, scratch, n);
+    alBufferData(buffer_, format_, data, static_cast<ALsizei>(n), rate_);
     if (alGetError() != AL_NO_ERROR) return false;
     alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer_));
     return alGetError() == AL_NO_ERROR;
@@ -81,7 +101,7 @@ class COpenALStaticVoice : public IAudioVoice {
   uint64_t PlayedBytes() override {
     ALint offset = 0;
     alGetSourcei(source_, AL_BYTE_OFFSET, &offset);
-    return offset > 0 ? static_cast<uint64_t>(offset) : 0;
+    return offset > 0 ? static_cast<uint64_t>(offset) / (mono_ ? 2 : 1) : 0;
   }
 
  private:
@@ -89,12 +109,15 @@ class COpenALStaticVoice : public IAudioVoice {
   ALuint buffer_ = 0;
   ALenum format_;
   int rate_;
+  int sampleBytes_;
+  bool mono_;
 };
 
 class COpenALStreamVoice : public IAudioVoice {
  public:
-  COpenALStreamVoice(ALuint source, ALenum format, int rate)
-      : source_(source), format_(format), rate_(rate) {}
+  COpenALStreamVoice(ALuint source, ALenum format, const TAudioFormat& f)
+      : source_(source), format_(format), rate_(f.sampleRate), sampleBytes_(f.bitsPerSample / 8),
+        mono_(f.channels == 1) {}
   ~COpenALStreamVoice() override {
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);
@@ -118,7 +141,9 @@ class COpenALStreamVoice : public IAudioVoice {
       } else {
         alGenBuffers(1, &buffer);
       }
-      alBufferData(buffer, format_, p, static_cast<ALsizei>(n), rate_);
+      size_t wide = 0;
+      const void* data = Widen(p, n, sampleBytes_, mono_, scratch_, wide);
+      alBufferData(buffer, format_, data, static_cast<ALsizei>(wide), rate_);
       alSourceQueueBuffers(source_, 1, &buffer);
       if (alGetError() != AL_NO_ERROR) {
         free_.push_back(buffer);
@@ -148,7 +173,7 @@ class COpenALStreamVoice : public IAudioVoice {
     Reclaim();
     ALint offset = 0;
     if (StateOf(source_) == AL_PLAYING) alGetSourcei(source_, AL_BYTE_OFFSET, &offset);
-    uint64_t played = unqueuedBytes_ + static_cast<uint64_t>(std::max(offset, 0));
+    uint64_t played = unqueuedBytes_ + static_cast<uint64_t>(std::max(offset, 0)) / (mono_ ? 2 : 1);
     // The source may run dry between the reclaim and the offset query, which
     // then reads 0 for buffers not yet unqueued: never report going back.
     played_ = std::max(played_, played);
@@ -183,6 +208,9 @@ class COpenALStreamVoice : public IAudioVoice {
   ALuint source_;
   ALenum format_;
   int rate_;
+  int sampleBytes_;
+  bool mono_;
+  std::vector<uint8_t> scratch_;
   bool playing_ = false;
   std::deque<TQueued> queued_;
   std::vector<ALuint> free_;
@@ -204,8 +232,8 @@ class COpenALDevice : public IAudioDevice {
     if (!alFormat) return nullptr;
     ALuint source = NewSource();
     if (!source) return nullptr;
-    if (streaming) return std::make_unique<COpenALStreamVoice>(source, alFormat, format.sampleRate);
-    return std::make_unique<COpenALStaticVoice>(source, alFormat, format.sampleRate);
+    if (streaming) return std::make_unique<COpenALStreamVoice>(source, alFormat, format);
+    return std::make_unique<COpenALStaticVoice>(source, alFormat, format);
   }
 
  private:

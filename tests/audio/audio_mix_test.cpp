@@ -225,6 +225,35 @@ TEST(AudioMix, attenuation_of_minus_1500_gives_0_178_of_the_amplitude) {
   EXPECT_NEAR(rms[2] / rms[0], 0.178, 0.008);
 }
 
+TEST(AudioMix, mono_sounds_keep_their_level_and_pitch_at_other_rates) {
+  std::vector<uint8_t> wav = MakeWav(Tone(440, 8000 * 3 / 10, 8000, 1, 0.5), 1, 8000);
+  std::vector<uint8_t> ogg = EncodeOgg(Tone(440, 22050 * 3 / 10, 22050, 1, 0.5), 1, 22050);
+  int wavPosition = -2;
+  TCapture cap = Capture([&](CAudioOutput& out) {
+    for (const std::vector<uint8_t>* file : {&wav, &ogg}) {
+      int h = out.OpenMemory(*file);
+      out.Play(h, false, 0);
+      if (file == &wav) {
+        Sleep(150);
+        wavPosition = out.Position(h);
+      }
+      WaitUntilSilent(out, h);
+      Sleep(60);
+    }
+  });
+  ASSERT_TRUE(cap.ok);
+  std::vector<TRegion> regions = Regions(cap.left);
+  ASSERT_EQ(regions.size(), 2u);
+  for (const TRegion& r : regions) {
+    EXPECT_NEAR(r.Frames() * 1000.0 / kRate, 300.0, 5.0);
+    EXPECT_NEAR(Frequency(cap.left, r.first, r.last), 440.0, 1.0);
+    EXPECT_NEAR(Rms(cap.left, r.first + 441, r.last - 441) / (0.5 * 32767 / std::sqrt(2.0)), 1.0, 0.03);
+  }
+  // The WAV's position is in its own milliseconds (16 bytes each at 8 kHz).
+  EXPECT_GT(wavPosition, 100);
+  EXPECT_LT(wavPosition, 300);
+}
+
 TEST(AudioMix, two_channels_mix) {
   std::vector<uint8_t> ogg = EncodeOgg(Tone(440, kRate / 2, kRate, 2, 0.25), 2, kRate);
   std::vector<uint8_t> wav = MakeWav(Tone(660, kRate / 2, kRate, 2, 0.25), 2, kRate);
