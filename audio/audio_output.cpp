@@ -389,3 +389,5 @@ CAudioOutput& AudioOutput() {
   static CAudioOutput output;
   return output;
 }
+
+void StartAudioOutput() { AudioOutput().Init(); }

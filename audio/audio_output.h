@@ -71,3 +71,5 @@ class CAudioOutput {
 
 // The process's audio output.
 CAudioOutput& AudioOutput();
+// Its Init, as the start-up calls it once the window exists.
+void StartAudioOutput();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "audio/audio_output.h"
+#include "audio/resource_sound_source.h"
 #include "audio/sound_file.h"
 #include "audio/sound_source.h"
 #include "engine/log.h"
@@ -24,6 +25,12 @@ CSounds& Sounds() {
 }
 
 bool HasSounds() { return g_sounds != nullptr; }
+
+CSounds& CreateSoundManager() {
+  static CResourceSoundSource source;
+  static CSounds* sounds = new CSounds(AudioOutput(), &source);
+  return *sounds;
+}
 
 CSounds::CSounds(CAudioOutput& output, ISoundSource* source)
     : CSaveItem("SoundsVolumes", SaveMapSettings), output_(output), source_(source),

@@ -125,3 +125,6 @@ class CSounds : public CSaveItem {
 // The process's sound manager (the one created last and still alive).
 CSounds& Sounds();
 bool HasSounds();
+// Creates the engine's sound manager over AudioOutput() and the resource
+// manager's files; it lives until exit.
+CSounds& CreateSoundManager();
