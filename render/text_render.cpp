@@ -1,0 +1,69 @@
+#include "render/text_render.h"
+
+#include <algorithm>
+
+#include "engine/event_queue.h"
+#include "engine/log.h"
+
+CResourceText::CResourceText(const CRenderText& text) : CResourceBase(-1, 1), text_(text) {}
+
+const TPictureHeader& CResourceText::Header() const { return text_.Header(); }
+
+void CResourceText::DecodeFrame(int frame, uint8_t* dest, size_t pitch, size_t destSize) {
+  (void)frame;
+  text_.Paint(dest, pitch, destSize);
+}
+
+CRenderText::CRenderText(int layer, int depthKey, int font) : layer_(layer), depthKey_(depthKey), font_(font) {}
+
+CRenderText::~CRenderText() = default;
+
+void CRenderText::SetText(const char16_t* text, int font, uint8_t red, uint8_t green, uint8_t blue,
+                          uint8_t alpha, int width, int maxLines, int align, int spacing) {
+  const TViewState& view = ViewState();
+  const int64_t clientWidth = view.clientWidth > 0 ? view.clientWidth : 1;
+  const int64_t clientHeight = view.clientHeight > 0 ? view.clientHeight : 1;
+  const int64_t logicalWidth = view.logicalWidth > 0 ? view.logicalWidth : 1;
+  const int64_t logicalHeight = view.logicalHeight > 0 ? view.logicalHeight : 1;
+
+  font_ = font;
+  wrapWidth_ = static_cast<int>(int64_t(width) * clientWidth / logicalWidth);
+  maxLines_ = maxLines;
+  align_ = align;
+  text_ = ProcessTextEscapes(text);
+  const TFont* f = FontTable().Font(font);
+  if (f) {
+    LayoutText(*f, text_, wrapWidth_, maxLines, align, spacing, layout_);
+  } else {
+    Log(LogWarning, "Text in font %d, which is not loaded", font);
+    text_.clear();
+    layout_ = TTextLayout();
+  }
+
+  header_ = TPictureHeader();
+  header_.pixelWidth = static_cast<int16_t>(layout_.width);
+  header_.pixelHeight = static_cast<int16_t>(layout_.height);
+  header_.drawnWidth = header_.canvasWidth = static_cast<int16_t>(int64_t(layout_.width) * logicalWidth / clientWidth);
+  header_.drawnHeight = header_.canvasHeight =
+      static_cast<int16_t>(int64_t(layout_.height) * logicalHeight / clientHeight);
+  header_.offsetX = header_.offsetY = 0;
+  header_.scale = 1.0f;
+  header_.alphaKind = AlphaStraight;
+
+  resource_ = std::make_unique<CResourceText>(*this);
+  color_[0] = red / 255.0f;
+  color_[1] = green / 255.0f;
+  color_[2] = blue / 255.0f;
+  color_[3] = alpha / 255.0f;
+}
+
+void CRenderText::Paint(uint8_t* dest, size_t pitch, size_t destSize) const {
+  if (const TFont* f = FontTable().Font(font_)) PaintText(*f, text_, layout_, dest, pitch, destSize);
+}
+
+std::vector<uint8_t> CRenderText::PaintPicture() const {
+  const size_t pitch = static_cast<size_t>(std::max<int>(header_.pixelWidth, 0)) * 4;
+  std::vector<uint8_t> pixels(pitch * static_cast<size_t>(std::max<int>(header_.pixelHeight, 0)));
+  if (!pixels.empty()) Paint(pixels.data(), pitch, pixels.size());
+  return pixels;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// A text object: a UTF-16 string laid out at the client resolution and
+// painted into an in-memory texture, drawn like a 2D picture scaled back to
+// logical units so that glyph pixels land on screen pixels.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/picture_header.h"
+#include "render/text_layout.h"
+#include "resources/resource_cache.h"
+
+class CRenderText;
+
+// The in-memory texture of a text: its header is the text picture header,
+// and decoding its one frame paints the laid-out text. It refers to its
+// text object, which owns it.
+class CResourceText : public CResourceBase {
+ public:
+  explicit CResourceText(const CRenderText& text);
+
+  const TPictureHeader& Header() const;
+  const CRenderText& Text() const { return text_; }
+  // Paints the text into `dest` (the picture's top-left pixel, rows `pitch`
+  // bytes apart, `destSize` bytes from dest on), which the caller cleared.
+  void DecodeFrame(int frame, uint8_t* dest, size_t pitch, size_t destSize);
+
+ private:
+  const CRenderText& text_;
+};
+
+class CRenderText {
+ public:
+  static constexpr int kRendererKind = 4;
+  static constexpr int kPass = 9;
+
+  CRenderText(int layer, int depthKey, int font);
+  ~CRenderText();
+  CRenderText(const CRenderText&) = delete;
+  CRenderText& operator=(const CRenderText&) = delete;
+
+  // Processes escapes, lays the text out for `width` logical units at the
+  // current client size, and builds a new text texture (the previous one is
+  // destroyed). The colour becomes the bytes / 255. `spacing` <= 0: the
+  // font's lineHeight.
+  void SetText(const char16_t* text, int font, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha,
+               int width, int maxLines, int align, int spacing);
+
+  int Layer() const { return layer_; }
+  int DepthKey() const { return depthKey_; }
+  int Font() const { return font_; }
+  int WrapWidth() const { return wrapWidth_; }
+  int MaxLines() const { return maxLines_; }
+  int Align() const { return align_; }
+  int Spacing() const { return layout_.spacing; }
+  const float* Color() const { return color_; }
+  // The processed text (line breaks as code 1, missing glyphs as "?").
+  const std::u16string& Text() const { return text_; }
+  const TTextLayout& Layout() const { return layout_; }
+  int LineCount() const { return layout_.lineCount; }
+  const TPictureHeader& Header() const { return header_; }
+  CResourceText* Resource() const { return resource_.get(); }
+
+  // Paints the laid-out text (see CResourceText::DecodeFrame).
+  void Paint(uint8_t* dest, size_t pitch, size_t destSize) const;
+  // The text picture alone: pixelWidth x pixelHeight RGBA, rows packed.
+  std::vector<uint8_t> PaintPicture() const;
+
+ private:
+  int layer_;
+  int depthKey_;
+  int font_;
+  int wrapWidth_ = 0;
+  int maxLines_ = 0;
+  int align_ = 0;
+  float color_[4] = {1, 1, 1, 1};
+  std::u16string text_;
+  TTextLayout layout_;
+  TPictureHeader header_;
+  std::unique_ptr<CResourceText> resource_;
+};
