@@ -45,6 +45,9 @@ const std::vector<std::vector<uint8_t>>& Streams() {
 
 class CRealTimeVoice : public IAudioVoice {
  public:
+  // simulatedBytes: the bytes every voice has played, moved by the caller;
+  // nullptr plays by the wall clock.
+  explicit CRealTimeVoice(const uint64_t* simulatedBytes) : simulated_(simulatedBytes) {}
   bool SetData(const void*, size_t) override { return false; }
   bool Queue(const void* pcm, size_t bytes) override {
     const auto* p = static_cast<const uint8_t*>(pcm);
@@ -66,6 +69,7 @@ class CRealTimeVoice : public IAudioVoice {
   void Stop() override { playing_ = false; }
   bool IsPlaying() override { return playing_; }
   uint64_t PlayedBytes() override {
+    if (simulated_) return std::min(*simulated_, queued_);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     return std::min<uint64_t>(uint64_t(seconds * kRate) * 4, queued_);
   }
@@ -76,13 +80,18 @@ class CRealTimeVoice : public IAudioVoice {
   uint64_t queued_ = 0;
   bool playing_ = false;
   std::chrono::steady_clock::time_point start_;
+  const uint64_t* simulated_;
 };
 
 class CRealTimeDevice : public IAudioDevice {
  public:
+  explicit CRealTimeDevice(const uint64_t* simulatedBytes = nullptr) : simulated_(simulatedBytes) {}
   std::unique_ptr<IAudioVoice> CreateVoice(const TAudioFormat&, bool streaming) override {
-    return streaming ? std::make_unique<CRealTimeVoice>() : nullptr;
+    return streaming ? std::make_unique<CRealTimeVoice>(simulated_) : nullptr;
   }
+
+ private:
+  const uint64_t* simulated_;
 };
 
 void BM_DecoderThread16Streams10s(benchmark::State& state) {
@@ -105,11 +114,13 @@ void BM_DecoderPasses16Streams10sSimulated(benchmark::State& state) {
   Streams();
   for (auto _ : state) {
     CAudioOutput out;
-    auto device = std::make_unique<CFakeAudioDevice>();
-    device->advancePerRead = 2646;
-    out.Init(std::move(device), false);
+    uint64_t played = 0;
+    out.Init(std::make_unique<CRealTimeDevice>(&played), false);
     for (const auto& s : Streams()) out.Play(out.OpenMemory(s), false, 0);
-    for (int pass = 0; pass < kSeconds * 1000 / CAudioOutput::kThreadSleepMs; ++pass) out.DecoderPass();
+    for (int pass = 0; pass < kSeconds * 1000 / CAudioOutput::kThreadSleepMs; ++pass) {
+      out.DecoderPass();
+      played += 2646;  // 15 ms of 44.1 kHz stereo
+    }
   }
 }
 BENCHMARK(BM_DecoderPasses16Streams10sSimulated)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
