@@ -145,7 +145,11 @@ struct CAudioOutput::TImpl {
       filled = end;
     }
     if (s.stopRequest.load(std::memory_order_relaxed)) return;
-    s.voice->Queue(staging.data(), filled);
+    // A device that refuses the data ends the stream, as decoder errors do.
+    if (!s.voice->Queue(staging.data(), filled)) {
+      s.stopRequest.store(1, std::memory_order_relaxed);
+      return;
+    }
     s.written += filled;
     s.appliedAttenuation = s.requestedAttenuation.load(std::memory_order_relaxed);
     s.voice->SetGain(AttenuationToGain(s.appliedAttenuation));
@@ -173,9 +177,12 @@ struct CAudioOutput::TImpl {
         memset(staging.data(), 0, produced);
       }
       if (produced > 0 && !s.stopRequest.load(std::memory_order_relaxed)) {
-        s.voice->Queue(staging.data(), produced);
-        s.written += produced;
-        ahead += int64_t(produced);
+        if (s.voice->Queue(staging.data(), produced)) {
+          s.written += produced;
+          ahead += int64_t(produced);
+        } else {
+          s.stopRequest.store(1, std::memory_order_relaxed);
+        }
       }
     }
     s.ahead.store(ahead, std::memory_order_relaxed);

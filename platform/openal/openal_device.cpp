@@ -45,11 +45,12 @@ const void* Widen(const void* pcm, size_t bytes, int sampleBytes, bool mono, std
   return scratch.data();
 }
 
+// OpenAL's error state is shared by both threads that use voices, so calls
+// are checked by their effect on the object instead.
 ALuint NewSource() {
-  alGetError();
   ALuint source = 0;
   alGenSources(1, &source);
-  if (alGetError() != AL_NO_ERROR || !alIsSource(source)) return 0;
+  if (!source || !alIsSource(source)) return 0;
   // Plain output: no distance model, no panning.
   alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
   alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
@@ -80,15 +81,19 @@ class COpenALStaticVoice : public IAudioVoice {
   bool SetData(const void* pcm, size_t bytes) override {
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);
-    alGetError();
     if (!buffer_) alGenBuffers(1, &buffer_);
+    if (!buffer_) return false;
     std::vector<uint8_t> scratch;
     size_t n = 0;
     const void* data = Widen(pcm, bytes, sampleBytes_, mono_, scratch, n);
     alBufferData(buffer_, format_, data, static_cast<ALsizei>(n), rate_);
-    if (alGetError() != AL_NO_ERROR) return false;
+    ALint size = -1;
+    alGetBufferi(buffer_, AL_SIZE, &size);
+    if (size != static_cast<ALint>(n)) return false;
     alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer_));
-    return alGetError() == AL_NO_ERROR;
+    ALint attached = 0;
+    alGetSourcei(source_, AL_BUFFER, &attached);
+    return attached == static_cast<ALint>(buffer_);
   }
   bool Queue(const void*, size_t) override { return false; }
   void SetGain(float gain) override { alSourcef(source_, AL_GAIN, gain); }
@@ -134,18 +139,21 @@ class COpenALStreamVoice : public IAudioVoice {
     while (bytes > 0) {
       size_t n = std::min(bytes, kQueueChunk);
       ALuint buffer = 0;
-      alGetError();
       if (!free_.empty()) {
         buffer = free_.back();
         free_.pop_back();
       } else {
         alGenBuffers(1, &buffer);
+        if (!buffer) return false;
       }
       size_t wide = 0;
       const void* data = Widen(p, n, sampleBytes_, mono_, scratch_, wide);
       alBufferData(buffer, format_, data, static_cast<ALsizei>(wide), rate_);
+      ALint before = 0, after = 0;
+      alGetSourcei(source_, AL_BUFFERS_QUEUED, &before);
       alSourceQueueBuffers(source_, 1, &buffer);
-      if (alGetError() != AL_NO_ERROR) {
+      alGetSourcei(source_, AL_BUFFERS_QUEUED, &after);
+      if (after != before + 1) {
         free_.push_back(buffer);
         return false;
       }

@@ -142,6 +142,7 @@ class CFakeVoice : public IAudioVoice {
   }
   bool Queue(const void* pcm, size_t bytes) override {
     auto p = static_cast<const uint8_t*>(pcm);
+    if (s_->refuseQueue) return false;
     s_->queued.insert(s_->queued.end(), p, p + bytes);
     return s_->streaming;
   }
@@ -170,6 +171,7 @@ std::unique_ptr<IAudioVoice> CFakeAudioDevice::CreateVoice(const TAudioFormat& f
   state->format = format;
   state->streaming = streaming;
   state->advancePerRead = advancePerRead;
+  state->refuseQueue = refuseQueue;
   voices.push_back(state);
   return std::make_unique<CFakeVoice>(state);
 }

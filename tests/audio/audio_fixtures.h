@@ -32,6 +32,7 @@ struct TFakeVoiceState {
   std::vector<uint8_t> queued;  // everything queued (or the static data)
   uint64_t played = 0;
   uint64_t advancePerRead = 0;
+  bool refuseQueue = false;
   bool destroyed = false;
 };
 
@@ -42,4 +43,5 @@ class CFakeAudioDevice : public IAudioDevice {
   std::vector<std::shared_ptr<TFakeVoiceState>> voices;
   uint64_t advancePerRead = 0;  // for new streaming voices
   bool refuse = false;          // CreateVoice fails
+  bool refuseQueue = false;     // new streaming voices refuse their data
 };

@@ -144,6 +144,16 @@ TEST_F(AudioOutputTest, streams_that_cannot_play_free_their_slot) {
   out.Play(h, true, 0);
   out.DecoderPass();
   EXPECT_EQ(out.ActiveStreams(), 0);
+  // A voice that refuses its data ends the stream on the next pass.
+  device->refuse = false;
+  device->refuseQueue = true;
+  h = out.OpenMemory(LoopOgg());
+  out.Play(h, true, 0);
+  out.DecoderPass();
+  out.DecoderPass();
+  EXPECT_EQ(out.ActiveStreams(), 0);
+  EXPECT_FALSE(out.IsPlaying(h));
+  EXPECT_TRUE(device->voices.back()->destroyed);
 }
 
 TEST_F(AudioOutputTest, stop_before_play_frees_the_slot_and_slots_run_out_at_64) {
