@@ -46,7 +46,6 @@ std::vector<uint8_t> OurStream(TCoefPicture& pic, int compression, bool packed) 
     data.resize(size);
   }
   std::vector<uint8_t> out(36 + data.size(), 0);
-  TPictureHeader h;
   out[8] = uint8_t(pic.width), out[9] = uint8_t(pic.width >> 8);
   out[10] = uint8_t(pic.height), out[11] = uint8_t(pic.height >> 8);
   uint32_t unpacked = uint32_t(s.size()), packedSize = packed ? uint32_t(data.size()) : 0;

@@ -19,6 +19,11 @@
 #include "tools/tgpack/archive_writer.h"
 #include "tools/tgpic/picture_encoder.h"
 
+// The GL driver keeps allocations of its own until exit.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libGLX_mesa\nleak:libgallium\nleak:_dri.so\nleak:libLLVM\nleak:libglapi\nleak:libSDL2\n";
+}
+
 namespace {
 
 TRgbaImage Pattern(int w, int h, unsigned salt) {
@@ -148,11 +153,9 @@ class TextureGl : public ::testing::Test {
     ProbeTextureCaps();
     probed_ = TextureCaps();
   }
-  static void TearDownTestSuite() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
+  // The window and context stay until exit: unloading the GL driver would
+  // hide its own allocations' origins from the leak checker.
+  static void TearDownTestSuite() {}
   void SetUp() override {
     ASSERT_NE(context_, nullptr);
     TextureCaps() = probed_;
