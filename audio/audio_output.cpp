@@ -42,9 +42,9 @@ struct TStreamSlot {
   OggVorbis_File decoder;
   bool decoderOpen = false;
   int appliedAttenuation = 0;
-  uint64_t written = 0;          // bytes handed to the voice
-  uint64_t totalDecoded = 0;     // real (not silence) bytes decoded
-  uint64_t decodedSinceOpen = 0; // since the decoder was last opened
+  uint64_t written = 0;           // bytes handed to the voice
+  uint64_t totalDecoded = 0;      // real (not silence) bytes decoded
+  uint64_t decodedSinceOpen = 0;  // since the decoder was last opened
   int blockAlign = 4;
   double bytesPerMs = 176.4;
 };
@@ -91,8 +91,8 @@ struct CAudioOutput::TImpl {
     bool loop = s.loop.load(std::memory_order_relaxed) != 0;
     while (s.decoderOpen && limit - offset > size_t(kDecodeStep) - (startFill ? 1 : 0)) {
       int bitstream = 0;
-      long n = ov_read(&s.decoder, reinterpret_cast<char*>(staging.data() + offset), kDecodeStep,
-                       0, 2, 1, &bitstream);
+      long n = ov_read(&s.decoder, reinterpret_cast<char*>(staging.data() + offset), kDecodeStep, 0,
+                       2, 1, &bitstream);
       if (n < 0) {
         s.stopRequest.store(1, std::memory_order_relaxed);
         break;
@@ -241,7 +241,8 @@ bool CAudioOutput::HasDevice() const { return impl_->device != nullptr; }
 
 namespace {
 
-bool ReadFileBytes(const std::string& path, int64_t offset, int64_t size, std::vector<uint8_t>& out) {
+bool ReadFileBytes(const std::string& path, int64_t offset, int64_t size,
+                   std::vector<uint8_t>& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   if (size < 0) {
@@ -316,7 +317,8 @@ void CAudioOutput::Play(int handle, bool loop, int attenuation) {
     w.voice->Play(loop);
   } else if (IsStreamHandle(handle)) {
     TStreamSlot& s = impl_->streams[handle - kStreamBase];
-    if (!s.active.load(std::memory_order_acquire) || s.stopRequest.load(std::memory_order_relaxed) ||
+    if (!s.active.load(std::memory_order_acquire) ||
+        s.stopRequest.load(std::memory_order_relaxed) ||
         s.playRequest.load(std::memory_order_relaxed))
       return;
     s.loop.store(loop ? 1 : 0, std::memory_order_relaxed);
@@ -354,7 +356,8 @@ bool CAudioOutput::IsPlaying(int handle) const {
   }
   if (IsStreamHandle(handle)) {
     const TStreamSlot& s = impl_->streams[handle - kStreamBase];
-    return s.active.load(std::memory_order_acquire) && s.playRequest.load(std::memory_order_relaxed);
+    return s.active.load(std::memory_order_acquire) &&
+           s.playRequest.load(std::memory_order_relaxed);
   }
   return false;
 }

@@ -20,10 +20,10 @@ class CAudioOutput {
  public:
   static constexpr int kWavSlots = 64;
   static constexpr int kStreamSlots = 64;
-  static constexpr int kStreamBase = 64;       // handle of stream slot 0
-  static constexpr int kRingBytes = 1000000;   // ring of every stream
-  static constexpr int kAheadBytes = 500000;   // most decoded ahead of the cursor
-  static constexpr int kDecodeStep = 8192;     // largest decode call
+  static constexpr int kStreamBase = 64;      // handle of stream slot 0
+  static constexpr int kRingBytes = 1000000;  // ring of every stream
+  static constexpr int kAheadBytes = 500000;  // most decoded ahead of the cursor
+  static constexpr int kDecodeStep = 8192;    // largest decode call
   static constexpr int kThreadSleepMs = 15;
 
   CAudioOutput();
@@ -54,7 +54,9 @@ class CAudioOutput {
   // Milliseconds played, counting on across loops; -1 when not playing.
   int Position(int handle) const;
   void SetAttenuation(int handle, int attenuation);
-  static bool IsStreamHandle(int handle) { return handle >= kStreamBase && handle < kStreamBase + kStreamSlots; }
+  static bool IsStreamHandle(int handle) {
+    return handle >= kStreamBase && handle < kStreamBase + kStreamSlots;
+  }
 
   // One pass of the decoder thread over the stream slots.
   void DecoderPass();

@@ -2,7 +2,9 @@
 
 #include "resources/resource_manager.h"
 
-CResourceManager& CResourceSoundSource::Manager() const { return manager_ ? *manager_ : ResourceManager(); }
+CResourceManager& CResourceSoundSource::Manager() const {
+  return manager_ ? *manager_ : ResourceManager();
+}
 
 int CResourceSoundSource::FileCount() const { return Manager().FileCount(); }
 

@@ -33,7 +33,9 @@ CSounds& CreateSoundManager() {
 }
 
 CSounds::CSounds(CAudioOutput& output, ISoundSource* source)
-    : CSaveItem("SoundsVolumes", SaveMapSettings), output_(output), source_(source),
+    : CSaveItem("SoundsVolumes", SaveMapSettings),
+      output_(output),
+      source_(source),
       random_(Platform().GetTickCount()) {
   g_sounds = this;
 }
@@ -109,7 +111,8 @@ int CSounds::Play(int fileId, bool loop, int group, float volume) {
   c.active = true;
   std::vector<uint8_t> bytes;
   TSoundFileHeader header;
-  if (!source_->ReadFile(fileId, bytes) || !ReadSoundFileHeader(bytes.data(), bytes.size(), header)) {
+  if (!source_->ReadFile(fileId, bytes) ||
+      !ReadSoundFileHeader(bytes.data(), bytes.size(), header)) {
     Release(c);
     return -1;
   }
@@ -194,7 +197,8 @@ int CSounds::PlayRegionSound(int x, int y) {
   int group = 0;
   if (grid_.cells && grid_.cellWidth > 0 && grid_.cellHeight > 0 && x >= 0 && y >= 0) {
     int column = x / grid_.cellWidth, row = y / grid_.cellHeight;
-    if (column < grid_.columns && row < grid_.rows) group = grid_.cells[row * grid_.columns + column];
+    if (column < grid_.columns && row < grid_.rows)
+      group = grid_.cells[row * grid_.columns + column];
   }
   return PlayGroup(group);
 }

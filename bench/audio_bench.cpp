@@ -32,7 +32,8 @@ const std::vector<std::vector<uint8_t>>& Streams() {
       for (size_t i = 0; i < pcm.size() / 2; ++i) {
         double t = double(i) / kRate;
         noise = noise * 1664525 + 1013904223;
-        double v = 0.2 * std::sin(2 * M_PI * (220 + 20 * s) * t) + 0.15 * std::sin(2 * M_PI * (330 + 15 * s) * t) +
+        double v = 0.2 * std::sin(2 * M_PI * (220 + 20 * s) * t) +
+                   0.15 * std::sin(2 * M_PI * (330 + 15 * s) * t) +
                    0.05 * (int(noise >> 16) % 2000 - 1000) / 1000.0;
         pcm[2 * i] = pcm[2 * i + 1] = int16_t(v * 32767);
       }
@@ -70,7 +71,8 @@ class CRealTimeVoice : public IAudioVoice {
   bool IsPlaying() override { return playing_; }
   uint64_t PlayedBytes() override {
     if (simulated_) return std::min(*simulated_, queued_);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     return std::min<uint64_t>(uint64_t(seconds * kRate) * 4, queued_);
   }
 
@@ -105,7 +107,11 @@ void BM_DecoderThread16Streams10s(benchmark::State& state) {
     state.counters["streams_still_playing"] = out.ActiveStreams();
   }
 }
-BENCHMARK(BM_DecoderThread16Streams10s)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecoderThread16Streams10s)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same work with the passes run back to back on simulated time (each
 // pass moves every cursor by 15 ms): the decoding without the sleeps.
@@ -123,7 +129,10 @@ void BM_DecoderPasses16Streams10sSimulated(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_DecoderPasses16Streams10sSimulated)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecoderPasses16Streams10sSimulated)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlainDecode16Streams(benchmark::State& state) {
   InstallTestPlatform();
@@ -133,18 +142,23 @@ void BM_PlainDecode16Streams(benchmark::State& state) {
     for (const auto& s : Streams()) {
       OggVorbis_File vf;
       ov_callbacks none = {nullptr, nullptr, nullptr, nullptr};
-      ov_open_callbacks(nullptr, &vf, reinterpret_cast<const char*>(s.data()), long(s.size()), none);
+      ov_open_callbacks(nullptr, &vf, reinterpret_cast<const char*>(s.data()), long(s.size()),
+                        none);
       size_t at = 0;
       int bitstream = 0;
       long n;
-      while (at + 8192 <= pcm.size() && (n = ov_read(&vf, pcm.data() + at, 8192, 0, 2, 1, &bitstream)) > 0)
+      while (at + 8192 <= pcm.size() &&
+             (n = ov_read(&vf, pcm.data() + at, 8192, 0, 2, 1, &bitstream)) > 0)
         at += size_t(n);
       ov_clear(&vf);
       benchmark::DoNotOptimize(pcm.data());
     }
   }
 }
-BENCHMARK(BM_PlainDecode16Streams)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDecode16Streams)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -28,8 +28,8 @@ ALenum FormatOf(const TAudioFormat& format) {
 }
 
 // The bytes as the OpenAL buffer takes them: mono samples doubled.
-const void* Widen(const void* pcm, size_t bytes, int sampleBytes, bool mono, std::vector<uint8_t>& scratch,
-                  size_t& outBytes) {
+const void* Widen(const void* pcm, size_t bytes, int sampleBytes, bool mono,
+                  std::vector<uint8_t>& scratch, size_t& outBytes) {
   if (!mono) {
     outBytes = bytes;
     return pcm;
@@ -56,7 +56,8 @@ ALuint NewSource() {
   alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
   alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
   // Stereo data goes to the speakers as it is, not through virtual panning.
-  if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+  if (alIsExtensionPresent("AL_SOFT_direct_channels"))
+    alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
   return source;
 }
 
@@ -69,7 +70,10 @@ ALint StateOf(ALuint source) {
 class COpenALStaticVoice : public IAudioVoice {
  public:
   COpenALStaticVoice(ALuint source, ALenum format, const TAudioFormat& f)
-      : source_(source), format_(format), rate_(f.sampleRate), sampleBytes_(f.bitsPerSample / 8),
+      : source_(source),
+        format_(format),
+        rate_(f.sampleRate),
+        sampleBytes_(f.bitsPerSample / 8),
         mono_(f.channels == 1) {}
   ~COpenALStaticVoice() override {
     alSourceStop(source_);
@@ -121,7 +125,10 @@ class COpenALStaticVoice : public IAudioVoice {
 class COpenALStreamVoice : public IAudioVoice {
  public:
   COpenALStreamVoice(ALuint source, ALenum format, const TAudioFormat& f)
-      : source_(source), format_(format), rate_(f.sampleRate), sampleBytes_(f.bitsPerSample / 8),
+      : source_(source),
+        format_(format),
+        rate_(f.sampleRate),
+        sampleBytes_(f.bitsPerSample / 8),
         mono_(f.channels == 1) {}
   ~COpenALStreamVoice() override {
     alSourceStop(source_);

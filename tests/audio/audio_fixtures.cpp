@@ -13,12 +13,14 @@ std::vector<int16_t> Tone(double frequency, int frames, int rate, int channels, 
   std::vector<int16_t> out(size_t(frames) * channels);
   for (int i = 0; i < frames; ++i) {
     double v = amplitude * 32767.0 * std::sin(2 * M_PI * frequency * i / rate);
-    for (int c = 0; c < channels; ++c) out[size_t(i) * channels + c] = static_cast<int16_t>(std::lround(v));
+    for (int c = 0; c < channels; ++c)
+      out[size_t(i) * channels + c] = static_cast<int16_t>(std::lround(v));
   }
   return out;
 }
 
-std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& samples, int channels, int rate, float quality) {
+std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& samples, int channels, int rate,
+                               float quality) {
   std::vector<uint8_t> out;
   vorbis_info vi;
   vorbis_info_init(&vi);
@@ -52,7 +54,8 @@ std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& samples, int channels
     } else {
       float** buffer = vorbis_analysis_buffer(&vd, int(n));
       for (size_t i = 0; i < n; ++i)
-        for (int c = 0; c < channels; ++c) buffer[c][i] = samples[(done + i) * channels + c] / 32768.0f;
+        for (int c = 0; c < channels; ++c)
+          buffer[c][i] = samples[(done + i) * channels + c] / 32768.0f;
       vorbis_analysis_wrote(&vd, int(n));
       done += n;
     }
@@ -85,12 +88,14 @@ std::vector<uint8_t> DecodeOgg(const std::vector<uint8_t>& ogg) {
   std::vector<uint8_t> out;
   OggVorbis_File vf;
   ov_callbacks none = {nullptr, nullptr, nullptr, nullptr};
-  if (ov_open_callbacks(nullptr, &vf, reinterpret_cast<const char*>(ogg.data()), long(ogg.size()), none) != 0)
+  if (ov_open_callbacks(nullptr, &vf, reinterpret_cast<const char*>(ogg.data()), long(ogg.size()),
+                        none) != 0)
     return out;
   char buffer[8192];
   int bitstream = 0;
   long n;
-  while ((n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &bitstream)) > 0) out.insert(out.end(), buffer, buffer + n);
+  while ((n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &bitstream)) > 0)
+    out.insert(out.end(), buffer, buffer + n);
   ov_clear(&vf);
   return out;
 }
@@ -126,7 +131,8 @@ std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, int channels, 
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 namespace {
@@ -165,7 +171,8 @@ class CFakeVoice : public IAudioVoice {
 
 }  // namespace
 
-std::unique_ptr<IAudioVoice> CFakeAudioDevice::CreateVoice(const TAudioFormat& format, bool streaming) {
+std::unique_ptr<IAudioVoice> CFakeAudioDevice::CreateVoice(const TAudioFormat& format,
+                                                           bool streaming) {
   if (refuse) return nullptr;
   auto state = std::make_shared<TFakeVoiceState>();
   state->format = format;

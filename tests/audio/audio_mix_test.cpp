@@ -30,10 +30,11 @@ class CCaptureEnvironment : public testing::Environment {
     dir_ = std::make_unique<CTempDir>();
     WavPath() = dir_->path() + "/mix.wav";
     std::string conf = dir_->path() + "/alsoft.conf";
-    std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
-                           "sample-type = int16\noutput-limiter = false\ndither = false\nhrtf = false\n"
-                           "[wave]\nfile = "
-                        << WavPath() << "\n";
+    std::ofstream(conf)
+        << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
+           "sample-type = int16\noutput-limiter = false\ndither = false\nhrtf = false\n"
+           "[wave]\nfile = "
+        << WavPath() << "\n";
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
   }
@@ -47,7 +48,8 @@ class CCaptureEnvironment : public testing::Environment {
   std::unique_ptr<CTempDir> dir_;
 };
 
-[[maybe_unused]] testing::Environment* const g_capture = testing::AddGlobalTestEnvironment(new CCaptureEnvironment);
+[[maybe_unused]] testing::Environment* const g_capture =
+    testing::AddGlobalTestEnvironment(new CCaptureEnvironment);
 
 struct TCapture {
   std::vector<int16_t> left;  // left channel of the stereo mix
@@ -64,10 +66,11 @@ TCapture Capture(const std::function<void(CAudioOutput&)>& script) {
     script(out);
   }
   std::ifstream in(CCaptureEnvironment::WavPath(), std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   TWavInfo info;
-  if (!ParseWav(bytes.data(), bytes.size(), info) || info.channels != 2 || info.bitsPerSample != 16 ||
-      info.sampleRate != kRate)
+  if (!ParseWav(bytes.data(), bytes.size(), info) || info.channels != 2 ||
+      info.bitsPerSample != 16 || info.sampleRate != kRate)
     return capture;
   for (size_t i = info.dataOffset; i + 4 <= info.dataOffset + info.dataSize; i += 4)
     capture.left.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
@@ -126,7 +129,8 @@ double Rms(const std::vector<int16_t>& x, size_t a, size_t b) {
 // Amplitude (0..1) of one frequency inside [a, b), by correlation.
 double Amplitude(const std::vector<int16_t>& x, size_t a, size_t b, double frequency) {
   std::complex<double> sum = 0;
-  for (size_t i = a; i < b; ++i) sum += double(x[i]) * std::polar(1.0, -2 * M_PI * frequency * double(i) / kRate);
+  for (size_t i = a; i < b; ++i)
+    sum += double(x[i]) * std::polar(1.0, -2 * M_PI * frequency * double(i) / kRate);
   return 2 * std::abs(sum) / double(b - a) / 32767.0;
 }
 
@@ -247,7 +251,8 @@ TEST(AudioMix, mono_sounds_keep_their_level_and_pitch_at_other_rates) {
   for (const TRegion& r : regions) {
     EXPECT_NEAR(r.Frames() * 1000.0 / kRate, 300.0, 5.0);
     EXPECT_NEAR(Frequency(cap.left, r.first, r.last), 440.0, 1.0);
-    EXPECT_NEAR(Rms(cap.left, r.first + 441, r.last - 441) / (0.5 * 32767 / std::sqrt(2.0)), 1.0, 0.03);
+    EXPECT_NEAR(Rms(cap.left, r.first + 441, r.last - 441) / (0.5 * 32767 / std::sqrt(2.0)), 1.0,
+                0.03);
   }
   // The WAV's position is in its own milliseconds (16 bytes each at 8 kHz).
   EXPECT_GT(wavPosition, 100);

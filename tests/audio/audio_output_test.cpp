@@ -1,14 +1,15 @@
 // The audio output's slots and decoder passes, driven pass by pass on a fake
 // device whose play cursor moves 15 ms per pass (one pass of engine time).
 
+#include "audio/audio_output.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
-#include "audio/audio_output.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -95,7 +96,8 @@ TEST_F(AudioOutputTest, short_stream_ends_within_two_passes_after_its_last_sampl
   TFakeVoiceState& v = Voice();
   ASSERT_EQ(v.queued.size(), 500000u);
   EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), v.queued.begin()));
-  EXPECT_TRUE(std::all_of(v.queued.begin() + pcm.size(), v.queued.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(v.queued.begin() + pcm.size(), v.queued.end(), [](uint8_t b) { return b == 0; }));
 
   const double bytesPerMs = 44.1;
   v.advancePerRead = 662;  // 15 ms

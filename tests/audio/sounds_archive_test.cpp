@@ -24,7 +24,8 @@ TEST(SoundsArchive, plays_packed_and_stored_sound_files_with_their_cues) {
       {"\\Sounds\\Door.ogg", 0, {{door, false}}},
   };
   std::string error;
-  ASSERT_TRUE(WriteFileBytes(dir.path() + "/resource.res", WriteArchive({}, entries), error)) << error;
+  ASSERT_TRUE(WriteFileBytes(dir.path() + "/resource.res", WriteArchive({}, entries), error))
+      << error;
   CResourceManager resources;
   resources.Open(dir.path(), nullptr, 0, 800, 600);
   ASSERT_EQ(resources.FileCount(), 2);
@@ -41,7 +42,8 @@ TEST(SoundsArchive, plays_packed_and_stored_sound_files_with_their_cues) {
   ASSERT_GE(sounds.Play(voiceId, false, SoundGroupVoices, 1.0f), 0);
   ASSERT_GE(sounds.Play(doorId, false, SoundGroupSounds, 1.0f), 0);
   ASSERT_EQ(fake->voices.size(), 2u);
-  for (auto& v : fake->voices) EXPECT_TRUE(std::equal(v->queued.begin(), v->queued.end(), wav.begin() + 44));
+  for (auto& v : fake->voices)
+    EXPECT_TRUE(std::equal(v->queued.begin(), v->queued.end(), wav.begin() + 44));
   const int* cues = nullptr;
   ASSERT_EQ(sounds.Cues(voiceId, &cues), 2);
   EXPECT_EQ(cues[0], 40);

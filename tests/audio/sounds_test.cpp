@@ -1,6 +1,8 @@
 // The sound manager over the audio output on a fake device, with sound files
 // from a small in-memory file table.
 
+#include "audio/sounds.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 
 #include "audio/audio_output.h"
 #include "audio/sound_source.h"
-#include "audio/sounds.h"
 #include "engine/log.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/test_support.h"
@@ -76,13 +77,17 @@ struct SoundsTest : testing::Test {
     sounds = std::make_unique<CSounds>(out, &source);
     sounds->SeedRandom(7);
   }
-  int AddWav(const std::string& name) { return source.Add("\\Sounds\\" + name + ".ogg", SoundFile({0}, ShortWav())); }
+  int AddWav(const std::string& name) {
+    return source.Add("\\Sounds\\" + name + ".ogg", SoundFile({0}, ShortWav()));
+  }
   TFakeVoiceState& LastVoice() { return *device->voices.back(); }
 };
 
 TEST(SoundsVolume, effective_volume_to_attenuation) {
-  const std::pair<float, int> cases[] = {{1.0f, 0}, {1.5f, 0}, {0.5f, -1500}, {0.0f, -3000}, {0.9f, -300}, {0.6f, -1200}};
-  for (auto [volume, attenuation] : cases) EXPECT_EQ(CSounds::VolumeToAttenuation(volume), attenuation) << volume;
+  const std::pair<float, int> cases[] = {{1.0f, 0},     {1.5f, 0},    {0.5f, -1500},
+                                         {0.0f, -3000}, {0.9f, -300}, {0.6f, -1200}};
+  for (auto [volume, attenuation] : cases)
+    EXPECT_EQ(CSounds::VolumeToAttenuation(volume), attenuation) << volume;
 }
 
 TEST_F(SoundsTest, registers_as_soundsvolumes_which_is_never_written) {
@@ -169,10 +174,12 @@ TEST_F(SoundsTest, cue_header_gives_cues_and_the_audio_offset) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    int id = source.Add(std::string("\\Sounds\\") + c.name + ".ogg", SoundFile(c.header, ShortWav()));
+    int id =
+        source.Add(std::string("\\Sounds\\") + c.name + ".ogg", SoundFile(c.header, ShortWav()));
     ASSERT_GE(sounds->Play(id, false, SoundGroupVoices, 1.0f), 0);
     // The audio starts right after the header: the WAV opened whole.
-    EXPECT_TRUE(std::equal(LastVoice().queued.begin(), LastVoice().queued.end(), ShortWav().begin() + 44));
+    EXPECT_TRUE(
+        std::equal(LastVoice().queued.begin(), LastVoice().queued.end(), ShortWav().begin() + 44));
     EXPECT_EQ(LastVoice().queued.size(), ShortWav().size() - 44);
     const int* cues = nullptr;
     int count = sounds->Cues(id, &cues);
@@ -227,7 +234,8 @@ TEST_F(SoundsTest, region_sound_plays_the_group_of_the_cell_and_group_0_outside)
   sounds->SetWalkSoundGrid(grid);
   const struct {
     int x, y, file;
-  } cases[] = {{5, 5, grass}, {15, 5, stone}, {29, 39, none}, {0, 20, grass}, {30, 0, none}, {-1, 0, none}, {5, 40, none}};
+  } cases[] = {{5, 5, grass}, {15, 5, stone}, {29, 39, none}, {0, 20, grass},
+               {30, 0, none}, {-1, 0, none},  {5, 40, none}};
   for (const auto& c : cases) {
     source.reads.clear();
     sounds->PlayRegionSound(c.x, c.y);

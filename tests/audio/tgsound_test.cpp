@@ -13,9 +13,14 @@
 
 namespace {
 
-std::string Tool() { return std::string(getenv("TG_BINARY_DIR") ? getenv("TG_BINARY_DIR") : ".") + "/tools/tgsound/tgsound"; }
+std::string Tool() {
+  return std::string(getenv("TG_BINARY_DIR") ? getenv("TG_BINARY_DIR") : ".") +
+         "/tools/tgsound/tgsound";
+}
 
-int RunTool(const std::string& args) { return std::system((Tool() + " " + args + " >/dev/null 2>&1").c_str()); }
+int RunTool(const std::string& args) {
+  return std::system((Tool() + " " + args + " >/dev/null 2>&1").c_str());
+}
 
 std::vector<uint8_t> Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,7 +36,9 @@ TEST(TgSound, build_writes_the_cue_header_before_the_audio) {
   CTempDir dir;
   std::vector<uint8_t> wav = MakeWav(Tone(440, 80, 8000, 1, 0.5), 1, 8000);
   WriteFile(dir.path() + "/in.wav", wav);
-  ASSERT_EQ(RunTool("build " + dir.path() + "/cued.snd " + dir.path() + "/in.wav --cues 100,250,1000"), 0);
+  ASSERT_EQ(
+      RunTool("build " + dir.path() + "/cued.snd " + dir.path() + "/in.wav --cues 100,250,1000"),
+      0);
   EXPECT_EQ(Read(dir.path() + "/cued.snd"),
             Cat({3, 0, 0, 0, 100, 0, 0, 0, 250, 0, 0, 0, 0xe8, 0x03, 0, 0}, wav));
   ASSERT_EQ(RunTool("build " + dir.path() + "/plain.snd " + dir.path() + "/in.wav"), 0);
@@ -63,10 +70,14 @@ TEST(TgSound, detect_speech_finds_the_voiced_stretches) {
   WriteFile(dir.path() + "/voice.ogg", EncodeOgg(s, 1, rate, 0.5f));
   for (const char* input : {"voice.wav", "voice.ogg"}) {
     SCOPED_TRACE(input);
-    ASSERT_EQ(RunTool("build " + dir.path() + "/out.snd " + dir.path() + "/" + input + " --detect-speech"), 0);
+    ASSERT_EQ(RunTool("build " + dir.path() + "/out.snd " + dir.path() + "/" + input +
+                      " --detect-speech"),
+              0);
     std::vector<uint8_t> b = Read(dir.path() + "/out.snd");
     ASSERT_GE(b.size(), 20u);
-    auto at = [&](size_t i) { return int(b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (b[i + 3] << 24)); };
+    auto at = [&](size_t i) {
+      return int(b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (b[i + 3] << 24));
+    };
     ASSERT_EQ(at(0), 4);
     const int expected[] = {200, 500, 750, 950};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(at(4 + 4 * i), expected[i], 20) << i;

@@ -27,10 +27,11 @@ constexpr int kMaxCues = 999;
 }
 
 [[noreturn]] void Usage() {
-  fputs("usage: tgsound build OUT IN.(ogg|wav) [--cues MS,MS,...|--detect-speech]\n"
-        "       tgsound encode IN.wav OUT.ogg [--quality Q]\n"
-        "       tgsound info FILE\n",
-        stderr);
+  fputs(
+      "usage: tgsound build OUT IN.(ogg|wav) [--cues MS,MS,...|--detect-speech]\n"
+      "       tgsound encode IN.wav OUT.ogg [--quality Q]\n"
+      "       tgsound info FILE\n",
+      stderr);
   exit(2);
 }
 
@@ -49,7 +50,9 @@ void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
 void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 struct TPcm {
@@ -59,7 +62,9 @@ struct TPcm {
   size_t Frames() const { return channels ? samples.size() / channels : 0; }
 };
 
-bool IsOgg(const std::vector<uint8_t>& b) { return b.size() >= 4 && memcmp(b.data(), "OggS", 4) == 0; }
+bool IsOgg(const std::vector<uint8_t>& b) {
+  return b.size() >= 4 && memcmp(b.data(), "OggS", 4) == 0;
+}
 bool IsWav(const std::vector<uint8_t>& b) {
   return b.size() >= 12 && memcmp(b.data(), "RIFF", 4) == 0 && memcmp(b.data() + 8, "WAVE", 4) == 0;
 }
@@ -102,7 +107,8 @@ TPcm ReadWav(const std::vector<uint8_t>& b, const std::string& name) {
 TPcm DecodeOgg(const std::vector<uint8_t>& b, const std::string& name) {
   OggVorbis_File vf;
   ov_callbacks none = {nullptr, nullptr, nullptr, nullptr};
-  if (ov_open_callbacks(nullptr, &vf, reinterpret_cast<const char*>(b.data()), long(b.size()), none) != 0)
+  if (ov_open_callbacks(nullptr, &vf, reinterpret_cast<const char*>(b.data()), long(b.size()),
+                        none) != 0)
     Fail("'" + name + "' is not an Ogg Vorbis stream");
   vorbis_info* vi = ov_info(&vf, -1);
   TPcm pcm;
@@ -131,7 +137,8 @@ std::vector<int> DetectSpeech(const TPcm& pcm) {
   std::vector<float> rms;
   for (size_t f = 0; f + frame <= pcm.Frames(); f += frame) {
     double sum = 0;
-    for (size_t i = f * pcm.channels; i < (f + frame) * pcm.channels; ++i) sum += double(pcm.samples[i]) * pcm.samples[i];
+    for (size_t i = f * pcm.channels; i < (f + frame) * pcm.channels; ++i)
+      sum += double(pcm.samples[i]) * pcm.samples[i];
     rms.push_back(float(std::sqrt(sum / double(frame * pcm.channels))));
   }
   std::vector<int> cues;
@@ -166,7 +173,8 @@ std::vector<int> ParseCues(const std::string& list) {
   size_t pos = 0;
   while (pos <= list.size()) {
     size_t comma = list.find(',', pos);
-    std::string item = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    std::string item =
+        list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
     char* end = nullptr;
     long v = strtol(item.c_str(), &end, 10);
     if (item.empty() || *end || v < 0 || v > 0x7fffffff) Fail("bad cue time '" + item + "'");
@@ -200,7 +208,8 @@ int Build(int argc, char** argv) {
   for (int c : cues) PutLe32(file, uint32_t(c));
   file.insert(file.end(), audio.begin(), audio.end());
   WriteAll(out, file);
-  printf("%s: %zu cues, %zu bytes of %s\n", out.c_str(), cues.size(), audio.size(), IsOgg(audio) ? "Ogg Vorbis" : "WAV");
+  printf("%s: %zu cues, %zu bytes of %s\n", out.c_str(), cues.size(), audio.size(),
+         IsOgg(audio) ? "Ogg Vorbis" : "WAV");
   return 0;
 }
 
@@ -216,7 +225,8 @@ int Encode(int argc, char** argv) {
   std::vector<uint8_t> out;
   vorbis_info vi;
   vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, pcm.channels, pcm.rate, quality) != 0) Fail("the encoder refuses this format");
+  if (vorbis_encode_init_vbr(&vi, pcm.channels, pcm.rate, quality) != 0)
+    Fail("the encoder refuses this format");
   vorbis_comment vc;
   vorbis_comment_init(&vc);
   vorbis_dsp_state vd;
@@ -243,7 +253,8 @@ int Encode(int argc, char** argv) {
     if (n > 0) {
       float** buffer = vorbis_analysis_buffer(&vd, int(n));
       for (size_t i = 0; i < n; ++i)
-        for (int c = 0; c < pcm.channels; ++c) buffer[c][i] = pcm.samples[(done + i) * pcm.channels + c];
+        for (int c = 0; c < pcm.channels; ++c)
+          buffer[c][i] = pcm.samples[(done + i) * pcm.channels + c];
       done += n;
     }
     vorbis_analysis_wrote(&vd, int(n));
@@ -270,7 +281,8 @@ int Encode(int argc, char** argv) {
   vorbis_comment_clear(&vc);
   vorbis_info_clear(&vi);
   WriteAll(argv[3], out);
-  printf("%s: %zu frames, %d channels, %d Hz, %zu bytes\n", argv[3], frames, pcm.channels, pcm.rate, out.size());
+  printf("%s: %zu frames, %d channels, %d Hz, %zu bytes\n", argv[3], frames, pcm.channels, pcm.rate,
+         out.size());
   return 0;
 }
 
@@ -283,12 +295,15 @@ int Info(int argc, char** argv) {
   printf("cue count field: %d\n", count);
   if (count >= 1 && count <= kMaxCues) {
     if (b.size() < 4 + 4 * size_t(count)) Fail("the file ends inside its cues");
-    for (int i = 0; i < count; ++i) printf("cue %d: %d ms\n", i + 1, int32_t(Le32(b.data() + 4 + 4 * i)));
+    for (int i = 0; i < count; ++i)
+      printf("cue %d: %d ms\n", i + 1, int32_t(Le32(b.data() + 4 + 4 * i)));
     offset += 4 * size_t(count);
   }
   std::vector<uint8_t> audio(b.begin() + std::ptrdiff_t(offset), b.end());
   printf("audio at offset %zu: %zu bytes, %s\n", offset, audio.size(),
-         IsOgg(audio) ? "Ogg Vorbis" : IsWav(audio) ? "WAV" : "unknown");
+         IsOgg(audio)   ? "Ogg Vorbis"
+         : IsWav(audio) ? "WAV"
+                        : "unknown");
   return 0;
 }
 
