@@ -4,6 +4,7 @@
 // links, five animation slots, movement and the node's matrices.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/ordered_map.h"
@@ -175,6 +176,7 @@ class CSceneNode {
   void Register(CScene* scene);       // this node and its subtree
   void Unregister();                  // this node and its subtree
   void DestroyTree();                 // the unload rule for this node's subtree
+  std::string MakeAutoName();         // ":" and 8 hex digits, unique among live nodes
 
   CSceneObjectCommonProps props_;
   TMatrix4 world_;

@@ -3,6 +3,7 @@
 // cameras, lights, fog, the shadow caster and video act here; the others
 // hold their records until their own libraries give them behaviour.
 
+#include "scene/matrix4.h"
 #include "scene/object_schemas.h"
 #include "scene/scene_object.h"
 
