@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "props/props_manager.h"
+#include "scene/anim_set.h"
 #include "scene/anim_set_schemas.h"
 #include "scene/object_schemas.h"
 #include "scene/scene.h"
@@ -118,12 +119,7 @@ void CSceneObjectAnimSet2DLoader::Load() {
   CSceneObjectLoader* animSet = SceneObjectLoaders().ById(ObjectTypeAnimSet);
   CSceneObject* object = animSet ? animSet->CreateObject() : nullptr;
   if (object) {
-    // The set keeps the timing; converting the items into tracks is the
-    // animation library's part.
-    auto* record = Props().New<TPropsAnimSet>();
-    record->TimeLength = old->TimeLength;
-    record->Repeat = old->Repeat;
-    object->SetProps(record);
+    object->SetProps(ConvertAnimSet2D(*old));
     object->SetDirty(true);
     if (node_)
       node_->AddObject(object);

@@ -4,6 +4,7 @@
 // hold their records until their own libraries give them behaviour.
 
 #include "scene/matrix4.h"
+#include "scene/anim_set.h"
 #include "scene/object_schemas.h"
 #include "scene/scene_object.h"
 
@@ -17,7 +18,6 @@ struct TPropsData;
     explicit Name(CSceneObjectLoader* loader) : CSceneObject(loader) {} \
   }
 TG_RECORD_OBJECT(CSceneObjectText);
-TG_RECORD_OBJECT(CSceneObjectAnimSet);
 TG_RECORD_OBJECT(CSceneObjectChar2D);
 TG_RECORD_OBJECT(CSceneObjectChar3D);
 TG_RECORD_OBJECT(CSceneObjectCharVirt);
