@@ -3,14 +3,27 @@
 #include <GL/gl.h>
 
 #include "engine/engine_clock.h"
+#include "engine/engine_values.h"
 #include "engine/event_queue.h"
 #include "engine/process.h"
+#include "engine/quality.h"
 
 namespace {
+CQualityReducer g_quality;
+}  // namespace
 
-// Start of the frame's drawing: the viewport (recomputed after a resize) and
-// a cleared colour, depth and stencil buffer. The clear colour is whatever
-// was set last (black unless someone set another).
+TEngineTickSteps& EngineTickSteps() {
+  static TEngineTickSteps steps;
+  return steps;
+}
+
+void ResetEngineTick() {
+  g_quality.Reset();
+  EngineValues().realShadows = g_quality.RealShadows();
+  EngineValues().outlines = g_quality.Outlines();
+}
+
+// The clear colour is whatever was set last (black unless someone set another).
 void BeginFrame() {
   TViewState& view = ViewState();
   if (view.viewportLeft == -1) {
@@ -25,15 +38,29 @@ void BeginFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-}  // namespace
-
 void TickEngine() {
-  AdvanceEngineClock();
-  // Quality reduction from the frame times: arrives with the settings that
-  // drive it.
+  TEngineTickSteps& steps = EngineTickSteps();
+  TEngineValues& values = EngineValues();
+
+  // The clock reads the tick count once and moves by the clamped frame time;
+  // the quality reduction sees the unclamped time.
+  int32_t frameTime = AdvanceEngineClock();
+
+  int realShadows = 0, wantOutlines = 0;
+  if (steps.qualitySettings) steps.qualitySettings(realShadows, wantOutlines);
+  g_quality.Frame(frameTime, realShadows, wantOutlines, values.autoQuality);
+  values.realShadows = g_quality.RealShadows();
+  values.outlines = g_quality.Outlines();
+
   EventQueue().Take(DeliverEvent);
   TickProcesses();
-  // Still to come with the scene issues: script threads, caret blink, the
-  // node pass, characters, transforms, and the draw list.
-  BeginFrame();
+  if (steps.runScriptThreads) steps.runScriptThreads();
+  if (steps.blinkCaret) steps.blinkCaret(CaretBlinkVisible(EngineClock()));
+  if (steps.nodePass) steps.nodePass(EngineClock());
+  if (steps.updateCharacters) steps.updateCharacters();
+  if (steps.transformPass) steps.transformPass();
+  if (steps.drawScene)
+    steps.drawScene();
+  else
+    BeginFrame();
 }

@@ -1,0 +1,157 @@
+#include "runtime/engine_runtime.h"
+
+#include <memory>
+#include <vector>
+
+#include "audio/audio_output.h"
+#include "audio/resource_sound_source.h"
+#include "audio/sounds.h"
+#include "engine/engine_hooks.h"
+#include "engine/engine_tick.h"
+#include "engine/init_engine.h"
+#include "engine/log.h"
+#include "engine/project_file.h"
+#include "persist/save_file.h"
+#include "persist/settings.h"
+#include "props/props_manager.h"
+#include "render/cp1250.h"
+#include "render/font.h"
+#include "render/font_project.h"
+#include "render/picture_tables.h"
+#include "render/texture.h"
+#include "resources/resource_cache.h"
+#include "resources/resource_manager.h"
+#include "script/script_threads.h"
+
+namespace {
+
+// Engine singletons live until the process ends.
+std::unique_ptr<CResourceManager> g_resources;
+std::unique_ptr<CResourceCache> g_cache;
+std::unique_ptr<CResourceSoundSource> g_soundSource;
+std::unique_ptr<CSounds> g_sounds;
+TProjectFile g_project;
+bool g_projectRead = false;
+std::string g_startScene;
+
+void CreateStores() {
+  Props();
+  InitPictureTables();
+  RegisterTextureFactories();
+}
+
+void OpenResources(const TInitEngine& init) {
+  std::vector<TArchiveSpec> archives;
+  for (int i = 0; init.archiveList && i < init.archiveCount; ++i)
+    archives.push_back({init.archiveList[i].name, init.archiveList[i].flag});
+  g_resources = std::make_unique<CResourceManager>();
+  g_resources->Open(init.gameDir ? init.gameDir : "", archives.data(), int(archives.size()),
+                    init.width, init.height);
+}
+
+void OpenProject() {
+  g_project = TProjectFile();
+  g_projectRead = ReadProjectFileFromArchives(g_project);
+}
+
+void CreateCache(int budget) {
+  if (!HasResourceCache()) g_cache = std::make_unique<CResourceCache>(budget);
+}
+
+bool ProjectLogicalSize(int& width, int& height) {
+  if (!g_projectRead) return false;
+  width = g_project.logicalWidth;
+  height = g_project.logicalHeight;
+  return true;
+}
+
+void CreateSounds() {
+  g_soundSource = std::make_unique<CResourceSoundSource>();
+  g_sounds = std::make_unique<CSounds>(AudioOutput(), g_soundSource.get());
+}
+
+void SetTextureBorder(int border) { TextureCaps().border = border; }
+
+void ApplyGlCaps(int maxTextureSize, bool nonPowerOfTwo) {
+  // Without a current context GL reports nothing; the textures keep their
+  // conservative default then.
+  if (maxTextureSize > 0) TextureCaps().maxTextureSize = maxTextureSize;
+  TextureCaps().nonPowerOfTwo = nonPowerOfTwo;
+}
+
+bool ArtResolution(int& width, int& height) {
+  if (!g_resources) return false;
+  width = g_resources->ArtWidth();
+  height = g_resources->ArtHeight();
+  return width > 0 && height > 0;
+}
+
+void LoadFonts() {
+  if (g_projectRead) LoadProjectFonts(g_project);
+}
+
+void BuildSoundGroups() {
+  if (!g_projectRead || !g_sounds) return;
+  std::vector<TSoundGroupDef> groups;
+  for (const TProjectSoundGroup& group : g_project.soundGroups)
+    groups.push_back({group.groupId, group.names});
+  g_sounds->SetSoundGroups(groups);
+}
+
+void ReleaseProject() {
+  g_project = TProjectFile();
+  g_projectRead = false;
+}
+
+void QualitySettings(int& realShadows, int& wantOutlines) {
+  realShadows = RealShadows;
+  wantOutlines = WantOutlines;
+}
+
+void LoadSettingsAtStart(const std::string& userDir, bool& fullScreen) {
+  SetSaveFolder(userDir);
+  LoadSettings();
+  fullScreen = FullScreen != 0;
+}
+
+void SaveAtExit() { SaveSettings(); }
+
+void StartAudio() { AudioOutput().Init(); }
+
+}  // namespace
+
+void SetStartScene(const std::string& archiveName) { g_startScene = archiveName; }
+const std::string& StartScene() { return g_startScene; }
+const TProjectFile& LoadedProject() { return g_project; }
+
+void InstallEngineRuntime() {
+  TEngineInitSteps& init = EngineInitSteps();
+  init.createStores = CreateStores;
+  init.openResources = OpenResources;
+  init.openProject = OpenProject;
+  init.createCache = CreateCache;
+  init.projectLogicalSize = ProjectLogicalSize;
+  // Scene object types: with the scene library.
+  init.createSounds = CreateSounds;
+  init.buildTextTables = BuildCharacterTables;
+  init.setTextureBorder = SetTextureBorder;
+  init.applyGlCaps = ApplyGlCaps;
+  // The 3D view, the character registry and the user-interface root come
+  // with their subsystems.
+  init.resetFontTable = ResetFontTable;
+  init.createScriptThreads = InitScriptThreads;
+  // The list of scheduled scripts comes with the script command library.
+  init.artResolution = ArtResolution;
+  init.loadFonts = LoadFonts;
+  init.buildSoundGroups = BuildSoundGroups;
+  init.releaseProject = ReleaseProject;
+
+  TEngineTickSteps& tick = EngineTickSteps();
+  tick.qualitySettings = QualitySettings;
+  tick.runScriptThreads = RunScriptThreads;
+
+  TEngineHooks& hooks = EngineHooks();
+  hooks.loadSettings = LoadSettingsAtStart;
+  hooks.startAudio = StartAudio;
+  hooks.exitSave = SaveAtExit;
+}
