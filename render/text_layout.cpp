@@ -99,10 +99,10 @@ void LayoutText(const TFont& font, std::u16string& text, int wrapWidth, int maxL
         record(lineStart, lastBreak);
         next = lastBreak + 1;
       } else if (i == lineStart) {
-        // A single glyph wider than the line keeps a line of its own;
-        // breaking before it would start the same line again forever.
-        record(lineStart, i + 1);
-        next = i + 1;
+        // A glyph wider than the whole line stays on it: breaking before it
+        // would start the same line again forever.
+        ++i;
+        continue;
       } else {
         record(lineStart, i);
         next = i;

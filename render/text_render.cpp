@@ -5,13 +5,12 @@
 #include "engine/event_queue.h"
 #include "engine/log.h"
 
-CResourceText::CResourceText(const CRenderText& text) : CResourceBase(-1, 1), text_(text) {}
+CResourceText::CResourceText(const CRenderText& text) : CResourceTexture(text.Header()), text_(text) {}
 
-const TPictureHeader& CResourceText::Header() const { return text_.Header(); }
-
-void CResourceText::DecodeFrame(int frame, uint8_t* dest, size_t pitch, size_t destSize) {
-  (void)frame;
-  text_.Paint(dest, pitch, destSize);
+void CResourceText::DecodeFrame(int, uint8_t* destination) {
+  const size_t origin = (Pitch() + 4) * static_cast<size_t>(Border());
+  if (BufferSize() <= origin) return;
+  text_.Paint(destination, Pitch(), BufferSize() - origin);
 }
 
 CRenderText::CRenderText(int layer, int depthKey, int font) : layer_(layer), depthKey_(depthKey), font_(font) {}

@@ -11,22 +11,22 @@
 
 #include "render/picture_header.h"
 #include "render/text_layout.h"
-#include "resources/resource_cache.h"
+#include "render/texture.h"
 
 class CRenderText;
 
 // The in-memory texture of a text: its header is the text picture header,
 // and decoding its one frame paints the laid-out text. It refers to its
 // text object, which owns it.
-class CResourceText : public CResourceBase {
+class CResourceText : public CResourceTexture {
  public:
+  // Takes the text's picture header as its own.
   explicit CResourceText(const CRenderText& text);
 
-  const TPictureHeader& Header() const;
   const CRenderText& Text() const { return text_; }
-  // Paints the text into `dest` (the picture's top-left pixel, rows `pitch`
-  // bytes apart, `destSize` bytes from dest on), which the caller cleared.
-  void DecodeFrame(int frame, uint8_t* dest, size_t pitch, size_t destSize);
+  // Paints the text at `destination`, the picture's first pixel in the
+  // cleared pixel buffer.
+  void DecodeFrame(int frame, uint8_t* destination) override;
 
  private:
   const CRenderText& text_;
@@ -64,7 +64,8 @@ class CRenderText {
   const TPictureHeader& Header() const { return header_; }
   CResourceText* Resource() const { return resource_.get(); }
 
-  // Paints the laid-out text (see CResourceText::DecodeFrame).
+  // Paints the laid-out text at `dest` (rows `pitch` bytes apart, nothing
+  // at or beyond dest + destSize touched) into a cleared buffer.
   void Paint(uint8_t* dest, size_t pitch, size_t destSize) const;
   // The text picture alone: pixelWidth x pixelHeight RGBA, rows packed.
   std::vector<uint8_t> PaintPicture() const;
