@@ -15,6 +15,13 @@
 
 namespace {
 
+// Clears a node's busy flag however show or hide is left.
+struct TBusyGuard {
+  bool& busy;
+  explicit TBusyGuard(bool& flag) : busy(flag) { busy = true; }
+  ~TBusyGuard() { busy = false; }
+};
+
 TNodeFrameStepQuery g_frameStepQuery = nullptr;
 
 // Numbers of the auto names of live nodes.
@@ -154,8 +161,8 @@ bool CSceneNode::AddObject(CSceneObject* object) {
   CSceneObject* existing = GetObject(type);
   if (existing) {
     if (existing == object) return true;
-    Log(LogFatal, "Object '%i' already added to node '%s'.", type, Name());
     delete object;
+    Log(LogFatal, "Object '%i' already added to node '%s'.", type, Name());
     return false;
   }
   objects_.push_back(object);
@@ -219,7 +226,7 @@ void CSceneNode::Show(int argument) {
   }
   if (busy_) return;
   visible_ = true;
-  busy_ = true;
+  TBusyGuard guard(busy_);
   bool hasCamera = false;
   for (size_t i = 0; i < objects_.size(); ++i) {
     CSceneObject* object = objects_[i];
@@ -244,13 +251,12 @@ void CSceneNode::Show(int argument) {
       }
     }
   }
-  busy_ = false;
 }
 
 void CSceneNode::Hide() {
   if (busy_) return;
   visible_ = false;
-  busy_ = true;
+  TBusyGuard guard(busy_);
   bool hasCamera = false;
   for (size_t i = 0; i < objects_.size(); ++i) {
     objects_[i]->Hide();
@@ -267,7 +273,6 @@ void CSceneNode::Hide() {
     }
     for (CSceneNode* node : bound) node->Hide();
   }
-  busy_ = false;
 }
 
 // ---- geometry ----
