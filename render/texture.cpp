@@ -354,7 +354,11 @@ CResourceItemTexture* CResourceTexture::BuildItem(int frame) {
   if (tiles == 1) {
     item->names_[0] = GrTextureCreate(textureWidth_, textureHeight_, buffer_.data());
   } else {
-    std::vector<uint8_t> scratch(static_cast<size_t>(maxSize_) * maxSize_ * 4);
+    // Large enough for the biggest tile: M wide or high only where there are
+    // full tiles in that direction.
+    size_t scratchW = static_cast<size_t>(tilesX_ > 1 ? maxSize_ : textureWidth_);
+    size_t scratchH = static_cast<size_t>(tilesY_ > 1 ? maxSize_ : textureHeight_);
+    std::vector<uint8_t> scratch(scratchW * scratchH * 4);
     int b = border_;
     for (int r = 0; r < tilesY_; ++r)
       for (int j = 0; j < tilesX_; ++j) {

@@ -220,28 +220,35 @@ TEST_F(TextureGl, DriverProbe) {
 }
 
 TEST_F(TextureGl, TiledUploadMatchesTheBorderedPicture) {
-  for (bool npot : {false, true}) {
-    SCOPED_TRACE(npot ? "npot" : "power of two");
-    TextureCaps() = {64, npot, 10};
-    TRgbaImage img = Pattern(100, 50, 3);
-    std::vector<uint8_t> pic = Rle(img);
-    CResourceTexture* t = Attach({{npot ? "\\A.pic" : "\\B.pic", 2, {{pic, true}}}}, npot ? "\\A.pic" : "\\B.pic");
+  struct Case {
+    int w, h;
+    bool npot;
+    int tilesX, tilesY;
+  } cases[] = {{100, 50, false, 3, 2}, {100, 50, true, 3, 2}, {100, 20, false, 3, 1}, {30, 90, true, 1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.npot ? " npot" : ""));
+    TextureCaps() = {64, c.npot, 10};
+    std::vector<uint8_t> pic = Rle(Pattern(c.w, c.h, 3));
+    CResourceTexture* t = Attach({{"\\T.pic", 2, {{pic, true}}}}, "\\T.pic");
     ASSERT_NE(t, nullptr);
-    ASSERT_EQ(t->TilesX(), 3);
-    ASSERT_EQ(t->TilesY(), 2);
-    std::vector<uint8_t> expect = Bordered(Decoded(pic, 100, 50), 100, 50, 10);
-    const int W = 120, T = 44;
-    for (int tile = 0; tile < 6; ++tile) {
+    ASSERT_EQ(t->TilesX(), c.tilesX);
+    ASSERT_EQ(t->TilesY(), c.tilesY);
+    std::vector<uint8_t> expect = Bordered(Decoded(pic, c.w, c.h), c.w, c.h, 10);
+    const int W = c.w + 20, T = 44;
+    int64_t size = 0;
+    for (int tile = 0; tile < c.tilesX * c.tilesY; ++tile) {
       SCOPED_TRACE(tile);
       t->Select(0, tile);
       CResourceItemTexture* item = t->Item(0);
       ASSERT_NE(item, nullptr);
       EXPECT_EQ(Bound(), GLint(item->Name(tile)));
-      int r = tile / 3, j = tile % 3, w = 0, h = 0;
+      int r = tile / c.tilesX, j = tile % c.tilesX, w = 0, h = 0;
+      bool lastX = j == c.tilesX - 1, lastY = r == c.tilesY - 1;
       std::vector<uint8_t> texels = BoundTexels(w, h);
-      EXPECT_EQ(w, j == 2 ? t->TextureWidth() : 64);
-      EXPECT_EQ(h, r == 1 ? t->TextureHeight() : 64);
-      int winW = j == 2 ? 12 + 20 : 64, winH = r == 1 ? 6 + 20 : 64;
+      EXPECT_EQ(w, lastX ? t->TextureWidth() : 64);
+      EXPECT_EQ(h, lastY ? t->TextureHeight() : 64);
+      size += int64_t(w) * h * 4;
+      int winW = lastX ? t->LastTileWidth() + 20 : 64, winH = lastY ? t->LastTileHeight() + 20 : 64;
       for (int y = 0; y < winH; ++y)
         for (int x = 0; x < winW; ++x)
           ASSERT_EQ(std::memcmp(&texels[(size_t(y) * w + x) * 4], &expect[(size_t(r * T + y) * W + j * T + x) * 4], 4), 0)
@@ -249,11 +256,8 @@ TEST_F(TextureGl, TiledUploadMatchesTheBorderedPicture) {
     }
     EXPECT_FALSE(t->HasBuffer()) << "kind 0 frees its buffer once uploaded";
     // Size in the cache: the sum of the tiles' texture sizes.
-    int64_t size = 0;
-    for (int r = 0; r < 2; ++r)
-      for (int j = 0; j < 3; ++j) size += int64_t(j == 2 ? t->TextureWidth() : 64) * (r == 1 ? t->TextureHeight() : 64) * 4;
     EXPECT_EQ(t->Item(0)->Size(), size);
-    EXPECT_FATAL(t->Select(0, 6), "Textures count out of range.");
+    EXPECT_FATAL(t->Select(0, c.tilesX * c.tilesY), "Textures count out of range.");
     EXPECT_FATAL(t->Select(0, -1), "Textures count out of range.");
   }
 }
