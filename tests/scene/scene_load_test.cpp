@@ -189,7 +189,8 @@ TEST(SceneLoad, SoundKeysAppendItemsAndEveryTypeLoads) {
 
   CSceneNode* all = scene.Node("All");
   for (int type = 1; type <= 22; ++type) {
-    if (type != ObjectTypeSound) EXPECT_NE(all->GetObject(type), nullptr) << type;
+    if (type == ObjectTypeSound) continue;
+    EXPECT_NE(all->GetObject(type), nullptr) << type;
   }
   EXPECT_EQ(all->Props()->PosX, 5);
   EXPECT_EQ(all->TextObject(), all->GetObject(ObjectTypeText));

@@ -18,6 +18,7 @@ struct TCommand {
 const TCommand kCommands[] = {
     {"save", DumpSave, "save FILE     savegame or settings file: header, label, records"},
     {"textdb", DumpTextDb, "textdb FILE   text database: entries as a tgtext table"},
+    {"scene", DumpScene, "scene GAMEDIR SCENEFILE   scene of the archives: node tree, objects, warnings"},
 };
 
 int Usage() {
