@@ -1,6 +1,7 @@
 #include "render/text_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/log.h"
@@ -17,6 +18,11 @@ const TGlyph* MeasureGlyph(const TFont& font, int code) {
   if (IsBlank(code)) return nullptr;
   return font.Picture('?');
 }
+
+// Glyph values come from font files: sums run in 64 bits and results are
+// clamped, so no font can overflow them.
+int64_t Advance(const TGlyph& g) { return int64_t(g.right) - g.left; }
+int ClampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 inline void PutGlyphPixel(uint8_t* p, uint8_t r, uint8_t g, uint8_t b) {
   int a = (r & 3) * 64 + (b & 3) * 16 + (g & 1) * 8;
@@ -46,17 +52,17 @@ std::u16string ProcessTextEscapes(const char16_t* text) {
 }
 
 int MeasureText(const TFont& font, const char16_t* text, int length) {
-  int sum = 0, trailing = 0;
+  int64_t sum = 0, trailing = 0;
   for (int i = 0; text && i < length && text[i]; ++i) {
     if (const TGlyph* g = MeasureGlyph(font, text[i])) {
-      sum = std::max(sum + (g->right - g->left), 0);
+      sum = std::max<int64_t>(sum + Advance(*g), 0);
       trailing = g->left;
     } else {
       sum += font.defaultAdvance;
       trailing -= font.defaultAdvance;
     }
   }
-  return sum + trailing;
+  return ClampInt(sum + trailing);
 }
 
 int MeasureText(int font, const char16_t* text, int length) {
@@ -77,14 +83,15 @@ void LayoutText(const TFont& font, std::u16string& text, int wrapWidth, int maxL
     line.width = MeasureText(font, text.data() + start, line.length);
   };
 
-  int w = 0, lineStart = 0, lastBreak = -1;
+  int64_t w = 0;
+  int lineStart = 0, lastBreak = -1;
   int i = 0;
   while (i < static_cast<int>(text.size()) && text[i]) {
     char16_t u = text[i];
     if (u == 32 || u == kTextLineBreak) lastBreak = i;
     if (u > font.maxCode || (!font.Picture(u) && !IsBlank(u))) text[i] = u = u'?';
     if (const TGlyph* g = font.Picture(u))
-      w = std::max(w + (g->right - g->left), 0);
+      w = std::max<int64_t>(w + Advance(*g), 0);
     else
       w += font.defaultAdvance;
     if (w > wrapWidth || u == kTextLineBreak) {
@@ -125,9 +132,9 @@ void LayoutText(const TFont& font, std::u16string& text, int wrapWidth, int maxL
   for (int l = 0; l < layout.lineCount; ++l) {
     TTextLine& line = layout.lines[l];
     if (align == TextAlignCentre)
-      line.x = (layout.width - line.width) / 2;
+      line.x = ClampInt((int64_t(layout.width) - line.width) / 2);
     else if (align == TextAlignRight)
-      line.x = layout.width - line.width;
+      line.x = ClampInt(int64_t(layout.width) - line.width);
     else
       line.x = 0;
   }
@@ -224,7 +231,7 @@ void PaintText(const TFont& font, const std::u16string& text, const TTextLayout&
         if (static_cast<uint64_t>(pen) * 4 < pitch && offset < destSize)
           PaintGlyphPicture(g->header, g->picture + kPictureHeaderSize, g->pictureSize - kPictureHeaderSize,
                             dest + offset, pitch, destSize - offset);
-        pen += g->right - g->left;
+        pen += Advance(*g);
       } else {
         pen += font.defaultAdvance;
       }

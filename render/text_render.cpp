@@ -26,7 +26,7 @@ void CRenderText::SetText(const char16_t* text, int font, uint8_t red, uint8_t g
   const int64_t logicalHeight = view.logicalHeight > 0 ? view.logicalHeight : 1;
 
   font_ = font;
-  wrapWidth_ = static_cast<int>(int64_t(width) * clientWidth / logicalWidth);
+  wrapWidth_ = static_cast<int>(std::clamp<int64_t>(int64_t(width) * clientWidth / logicalWidth, INT32_MIN, INT32_MAX));
   maxLines_ = maxLines;
   align_ = align;
   text_ = ProcessTextEscapes(text);
