@@ -223,10 +223,9 @@ void DecodeTransformedBlock(TReader& in, int alphaMode, const TQuantTables& quan
           const uint8_t* a = alpha + y * 16 + cx * 2;
           for (size_t dx = 0; dx < 2; ++dx, p += 4) {
             int lum = yRow[dx];
-            p[0] = limit[lum + cred];
-            p[1] = limit[lum + cgreen];
-            p[2] = limit[lum + cblue];
-            p[3] = a[dx];
+            // One 4-byte store per pixel; the bytes stay in R, G, B, A order.
+            uint8_t px[4] = {limit[lum + cred], limit[lum + cgreen], limit[lum + cblue], a[dx]};
+            std::memcpy(p, px, 4);
           }
         }
       }
