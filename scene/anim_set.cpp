@@ -25,8 +25,8 @@ const T& FieldAt(const void* record, const TPropsItemDef& item) {
 }
 
 bool IsText(TPropsType type) {
-  return type == TPropsType::FileName || type == TPropsType::String || type == TPropsType::CharacterName ||
-         type == TPropsType::NodeName;
+  return type == TPropsType::FileName || type == TPropsType::String ||
+         type == TPropsType::CharacterName || type == TPropsType::NodeName;
 }
 
 // A blended integer, truncated toward zero and kept inside the field's range
@@ -34,15 +34,18 @@ bool IsText(TPropsType type) {
 template <class T>
 T TruncateTo(double value) {
   if (std::isnan(value)) return 0;
-  if (value <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-  if (value >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  if (value <= static_cast<double>(std::numeric_limits<T>::min()))
+    return std::numeric_limits<T>::min();
+  if (value >= static_cast<double>(std::numeric_limits<T>::max()))
+    return std::numeric_limits<T>::max();
   return static_cast<T>(value);
 }
 
 template <class T>
-void BlendInteger(void* out, const void* o, const void* m, const TPropsItemDef& item, float e, float d) {
-  FieldAt<T>(out, item) =
-      TruncateTo<T>(static_cast<double>(FieldAt<T>(o, item)) * e + static_cast<double>(FieldAt<T>(m, item)) * d);
+void BlendInteger(void* out, const void* o, const void* m, const TPropsItemDef& item, float e,
+                  float d) {
+  FieldAt<T>(out, item) = TruncateTo<T>(static_cast<double>(FieldAt<T>(o, item)) * e +
+                                        static_cast<double>(FieldAt<T>(m, item)) * d);
 }
 
 void CopyText(char*& to, const char* from) {
@@ -66,12 +69,18 @@ void CopyKey(const TPropsStructDef& schema, void* out, const void* from) {
     const TPropsItemDef& item = schema.items[i];
     switch (item.type) {
       case TPropsType::Byte:
-      case TPropsType::Bool: FieldAt<uint8_t>(out, item) = FieldAt<uint8_t>(from, item); break;
+      case TPropsType::Bool:
+        FieldAt<uint8_t>(out, item) = FieldAt<uint8_t>(from, item);
+        break;
       case TPropsType::Word:
-      case TPropsType::Short: FieldAt<uint16_t>(out, item) = FieldAt<uint16_t>(from, item); break;
+      case TPropsType::Short:
+        FieldAt<uint16_t>(out, item) = FieldAt<uint16_t>(from, item);
+        break;
       case TPropsType::Int:
       case TPropsType::Enum:
-      case TPropsType::Float: memcpy(&FieldAt<int32_t>(out, item), &FieldAt<int32_t>(from, item), 4); break;
+      case TPropsType::Float:
+        memcpy(&FieldAt<int32_t>(out, item), &FieldAt<int32_t>(from, item), 4);
+        break;
       case TPropsType::Struct:
         if (item.schema)
           CopyKey(*item.schema, static_cast<char*>(out) + item.position,
@@ -98,7 +107,8 @@ bool CheckKeyFields(const TPropsStructDef& schema) {
       case TPropsType::FileName:
       case TPropsType::String:
       case TPropsType::CharacterName:
-      case TPropsType::NodeName: break;
+      case TPropsType::NodeName:
+        break;
       case TPropsType::Struct:
         if (!item.schema) {
           Log(LogFatal, "Cannot have variatic structure in animation key.");
@@ -106,13 +116,17 @@ bool CheckKeyFields(const TPropsStructDef& schema) {
         }
         if (!CheckKeyFields(*item.schema)) return false;
         break;
-      default: Log(LogFatal, "Invalid type in animation key."); return false;
+      default:
+        Log(LogFatal, "Invalid type in animation key.");
+        return false;
     }
   }
   return true;
 }
 
-const TPropsAnimSetKeyHeader& HeaderOf(const void* key) { return *static_cast<const TPropsAnimSetKeyHeader*>(key); }
+const TPropsAnimSetKeyHeader& HeaderOf(const void* key) {
+  return *static_cast<const TPropsAnimSetKeyHeader*>(key);
+}
 
 const void* KeyAt(const TPropsStructDef& schema, const TPropsVariantArray& keys, int index) {
   return static_cast<const char*>(keys.array.items) + static_cast<size_t>(index) * schema.size;
@@ -142,7 +156,9 @@ void ApplyToSlot(TNodeAnimSlot& slot, int variant, const void* value) {
       slot.pivotY = k.PivotY;
       break;
     }
-    case AnimKeyRotation: slot.rotation = static_cast<const TPropsAnimKeyRotation*>(value)->Rotation; break;
+    case AnimKeyRotation:
+      slot.rotation = static_cast<const TPropsAnimKeyRotation*>(value)->Rotation;
+      break;
   }
 }
 
@@ -155,9 +171,11 @@ int TimeSince(int lt, int keyTime) {
 bool IsSlotVariant(int variant) { return variant >= AnimKeyPosition && variant <= AnimKeyRotation; }
 
 // A variant handed to the node's objects, weighted and timed.
-void ApplyToObjects(CSceneNode& node, int slot, int variant, const void* value, int timeSinceKey, float e) {
+void ApplyToObjects(CSceneNode& node, int slot, int variant, const void* value, int timeSinceKey,
+                    float e) {
   const std::vector<CSceneObject*>& objects = node.Objects();
-  for (size_t i = 0; i < objects.size(); ++i) objects[i]->ApplyAnimKey(slot, variant, value, timeSinceKey, e);
+  for (size_t i = 0; i < objects.size(); ++i)
+    objects[i]->ApplyAnimKey(slot, variant, value, timeSinceKey, e);
 }
 
 }  // namespace
@@ -165,7 +183,8 @@ void ApplyToObjects(CSceneNode& node, int slot, int variant, const void* value, 
 // ---- key records ----
 
 bool CheckAnimKeySchema(const TPropsStructDef& schema) {
-  if (schema.itemCount < 1 || schema.items[0].type != TPropsType::Struct || schema.items[0].position != 0 ||
+  if (schema.itemCount < 1 || schema.items[0].type != TPropsType::Struct ||
+      schema.items[0].position != 0 ||
       schema.items[0].schema != &PropsSchema<TPropsAnimSetKeyHeader>) {
     Log(LogFatal, "Animation key structure must have TPropsAnimSetKeyHeader as first member.");
     return false;
@@ -196,7 +215,8 @@ void AnimKeyWeights(float fraction, float transition, float& e, float& d) {
   }
 }
 
-void BlendAnimKey(const TPropsStructDef& schema, void* out, const void* o, const void* m, float e, float d) {
+void BlendAnimKey(const TPropsStructDef& schema, void* out, const void* o, const void* m, float e,
+                  float d) {
   if (e == 1.0f) {
     CopyKey(schema, out, o);
     return;
@@ -208,17 +228,32 @@ void BlendAnimKey(const TPropsStructDef& schema, void* out, const void* o, const
   for (int i = 0; i < schema.itemCount; ++i) {
     const TPropsItemDef& item = schema.items[i];
     switch (item.type) {
-      case TPropsType::Float: FieldAt<float>(out, item) = FieldAt<float>(o, item) * e + FieldAt<float>(m, item) * d; break;
-      case TPropsType::Byte: BlendInteger<uint8_t>(out, o, m, item, e, d); break;
-      case TPropsType::Word: BlendInteger<uint16_t>(out, o, m, item, e, d); break;
-      case TPropsType::Short: BlendInteger<int16_t>(out, o, m, item, e, d); break;
-      case TPropsType::Int: BlendInteger<int32_t>(out, o, m, item, e, d); break;
-      case TPropsType::Bool: FieldAt<bool>(out, item) = FieldAt<bool>(o, item); break;
-      case TPropsType::Enum: FieldAt<int32_t>(out, item) = FieldAt<int32_t>(o, item); break;
+      case TPropsType::Float:
+        FieldAt<float>(out, item) = FieldAt<float>(o, item) * e + FieldAt<float>(m, item) * d;
+        break;
+      case TPropsType::Byte:
+        BlendInteger<uint8_t>(out, o, m, item, e, d);
+        break;
+      case TPropsType::Word:
+        BlendInteger<uint16_t>(out, o, m, item, e, d);
+        break;
+      case TPropsType::Short:
+        BlendInteger<int16_t>(out, o, m, item, e, d);
+        break;
+      case TPropsType::Int:
+        BlendInteger<int32_t>(out, o, m, item, e, d);
+        break;
+      case TPropsType::Bool:
+        FieldAt<bool>(out, item) = FieldAt<bool>(o, item);
+        break;
+      case TPropsType::Enum:
+        FieldAt<int32_t>(out, item) = FieldAt<int32_t>(o, item);
+        break;
       case TPropsType::Struct:
         if (item.schema) {
           BlendAnimKey(*item.schema, static_cast<char*>(out) + item.position,
-                       static_cast<const char*>(o) + item.position, static_cast<const char*>(m) + item.position, e, d);
+                       static_cast<const char*>(o) + item.position,
+                       static_cast<const char*>(m) + item.position, e, d);
         } else {
           Log(LogFatal, "Cannot have variatic structure in animation key.");
         }
@@ -296,7 +331,8 @@ void CSceneObjectAnimSet::SetUp() {
     if (entry.slot < 0) continue;
     for (const TPropsAnimSetTrack& element : element.Tracks) {
       int variant = element.Keys.variant;
-      if (variant < 0 || variant >= AnimKeyVariants.count || !AnimKeyVariants.entries[variant].schema) {
+      if (variant < 0 || variant >= AnimKeyVariants.count ||
+          !AnimKeyVariants.entries[variant].schema) {
         Log(LogWarning, "Unknown enum structure type (%i).", variant);
         continue;
       }
@@ -308,7 +344,8 @@ void CSceneObjectAnimSet::SetUp() {
       track.keys = &element.Keys;
       track.defaultKey = Props().NewRecord(schema);
       track.current = Props().NewRecord(schema);
-      if (element.Keys.array.count > 0) CopyKey(schema, track.current, KeyAt(schema, element.Keys, 0));
+      if (element.Keys.array.count > 0)
+        CopyKey(schema, track.current, KeyAt(schema, element.Keys, 0));
       entry.tracks.push_back(track);
     }
   }
@@ -329,7 +366,8 @@ void CSceneObjectAnimSet::TearDown() {
   entries_.clear();
 }
 
-void CSceneObjectAnimSet::Fire(const TNodeEntry& entry, const TTrack& track, const void* key, int timeSinceKey) {
+void CSceneObjectAnimSet::Fire(const TNodeEntry& entry, const TTrack& track, const void* key,
+                               int timeSinceKey) {
   if (track.variant == AnimKeyAction) {
     const auto& action = *static_cast<const TPropsAnimKeyAction*>(key);
     // PlaySnd, PlaySndLoop and StopSnd are the sound manager's frame-event
@@ -403,7 +441,8 @@ void CSceneObjectAnimSet::Evaluate(int32_t now) {
       o = oIndex >= 0 ? KeyAt(schema, *track.keys, oIndex) : track.defaultKey;
       m = mIndex >= 0 ? KeyAt(schema, *track.keys, mIndex) : nullptr;
       int oTime = oIndex >= 0 ? HeaderOf(o).Time : 0;
-      if (events && playing && oIndex >= 0 && oTime > lastTime_) Fire(entry, track, o, TimeSince(lt, oTime));
+      if (events && playing && oIndex >= 0 && oTime > lastTime_)
+        Fire(entry, track, o, TimeSince(lt, oTime));
       while (m && lt >= HeaderOf(m).Time) {
         o = m;
         oIndex = mIndex;
@@ -420,7 +459,8 @@ void CSceneObjectAnimSet::Evaluate(int32_t now) {
       // unless lt is negative (a negative TimeLength held at its end).
       const int64_t span = m ? int64_t(HeaderOf(m).Time) - oTime : 0;
       if (m && IsParameter(schema, 'I') && transition != 0.0f && span > 0)
-        AnimKeyWeights(static_cast<float>(int64_t(lt) - oTime) / static_cast<float>(span), transition, e, d);
+        AnimKeyWeights(static_cast<float>(int64_t(lt) - oTime) / static_cast<float>(span),
+                       transition, e, d);
       BlendAnimKey(schema, track.current, o, m ? m : o, e, d);
       static_cast<TPropsAnimSetKeyHeader*>(track.current)->Time = lt;
 

@@ -43,7 +43,9 @@ class CSceneObjectAnimSet : public CSceneObject {
   int EntrySlot(int entry) const { return entries_[entry].slot; }
   int TrackCount(int entry) const { return static_cast<int>(entries_[entry].tracks.size()); }
   // The current value record of a track (of the track's key schema).
-  const void* TrackValue(int entry, int track) const { return entries_[entry].tracks[track].current; }
+  const void* TrackValue(int entry, int track) const {
+    return entries_[entry].tracks[track].current;
+  }
   // The key lying exactly at the last evaluated time, -1 when none, -2
   // before the first evaluation.
   int TrackExactKey(int entry, int track) const { return entries_[entry].tracks[track].exactKey; }
@@ -94,7 +96,8 @@ void AnimKeyWeights(float fraction, float transition, float& e, float& d);
 // out = o x e + m x d field by field (integers truncated toward zero; flags,
 // enums and texts from o). With e 1 a copy of o, with e 0 a copy of m. Texts
 // of `out` are replaced only when they differ.
-void BlendAnimKey(const TPropsStructDef& schema, void* out, const void* o, const void* m, float e, float d);
+void BlendAnimKey(const TPropsStructDef& schema, void* out, const void* o, const void* m, float e,
+                  float d);
 
 // ---- the older AnimSet2D format ----
 

@@ -40,27 +40,42 @@ struct TAspect {
 };
 
 const TAspect kAspects[] = {
-    {AnimKeyPosition, [](const TPropsAnimSet2DKey& k) { return Values({k.PosX, k.PosY}); }, Values({0, 0}),
+    {AnimKeyPosition,
+     [](const TPropsAnimSet2DKey& k) {
+       return Values({k.PosX, k.PosY});
+     },
+     Values({0, 0}),
      [](void* key, const TPropsAnimSet2DKey& k) {
        auto& out = *static_cast<TPropsAnimKeyPosition*>(key);
        out.PosX = k.PosX;
        out.PosY = k.PosY;
      }},
-    {AnimKeyScale, [](const TPropsAnimSet2DKey& k) { return Values({k.ScaleX, k.ScaleY}); }, Values({1, 1}),
+    {AnimKeyScale,
+     [](const TPropsAnimSet2DKey& k) {
+       return Values({k.ScaleX, k.ScaleY});
+     },
+     Values({1, 1}),
      [](void* key, const TPropsAnimSet2DKey& k) {
        auto& out = *static_cast<TPropsAnimKeyScale*>(key);
        out.ScaleX = k.ScaleX;
        out.ScaleY = k.ScaleY;
      }},
-    {AnimKeyPivot, [](const TPropsAnimSet2DKey& k) { return Values({k.PivotX, k.PivotY}); }, Values({0, 0}),
+    {AnimKeyPivot,
+     [](const TPropsAnimSet2DKey& k) {
+       return Values({k.PivotX, k.PivotY});
+     },
+     Values({0, 0}),
      [](void* key, const TPropsAnimSet2DKey& k) {
        auto& out = *static_cast<TPropsAnimKeyPivot*>(key);
        out.PivotX = k.PivotX;
        out.PivotY = k.PivotY;
      }},
     {AnimKeyRotation, [](const TPropsAnimSet2DKey& k) { return Values({k.Angle}); }, Values({0}),
-     [](void* key, const TPropsAnimSet2DKey& k) { static_cast<TPropsAnimKeyRotation*>(key)->Rotation = k.Angle; }},
-    {AnimKeyObj2DOrder, [](const TPropsAnimSet2DKey& k) { return Values({double(k.Order)}); }, Values({0}),
+     [](void* key, const TPropsAnimSet2DKey& k) {
+       static_cast<TPropsAnimKeyRotation*>(key)->Rotation = k.Angle;
+     }},
+    {AnimKeyObj2DOrder, [](const TPropsAnimSet2DKey& k) { return Values({double(k.Order)}); },
+     Values({0}),
      [](void* key, const TPropsAnimSet2DKey& k) {
        auto& out = *static_cast<TPropsAnimKeyObj2DOrder*>(key);
        out.OrderLevel = 0;
@@ -68,8 +83,9 @@ const TAspect kAspects[] = {
      }},
     {AnimKeyObj2DDeformation,
      [](const TPropsAnimSet2DKey& k) {
-       return Values({double(k.DefX1), double(k.DefY1), double(k.DefX2), double(k.DefY2), double(k.DefX3),
-                      double(k.DefY3), double(k.DefX4), double(k.DefY4), double(k.DefNet)});
+       return Values({double(k.DefX1), double(k.DefY1), double(k.DefX2), double(k.DefY2),
+                      double(k.DefX3), double(k.DefY3), double(k.DefX4), double(k.DefY4),
+                      double(k.DefNet)});
      },
      Values({0, 0, 0, 0, 0, 0, 0, 0, 1}),
      [](void* key, const TPropsAnimSet2DKey& k) {
@@ -84,14 +100,19 @@ const TAspect kAspects[] = {
        out.Y4 = k.DefY4;
        out.Net = k.DefNet;
      }},
-    {AnimKeyVisible, [](const TPropsAnimSet2DKey& k) { return Values({k.Visible != 0 ? 1.0 : 0.0}); }, Values({1}),
-     [](void* key, const TPropsAnimSet2DKey& k) { static_cast<TPropsAnimKeyVisible*>(key)->Visible = k.Visible != 0; }},
+    {AnimKeyVisible,
+     [](const TPropsAnimSet2DKey& k) { return Values({k.Visible != 0 ? 1.0 : 0.0}); }, Values({1}),
+     [](void* key, const TPropsAnimSet2DKey& k) {
+       static_cast<TPropsAnimKeyVisible*>(key)->Visible = k.Visible != 0;
+     }},
     {AnimKeyObj2DColor,
      [](const TPropsAnimSet2DKey& k) {
        return Values({double(k.Color.R), double(k.Color.G), double(k.Color.B), double(k.Color.A)});
      },
      Values({255, 255, 255, 255}),
-     [](void* key, const TPropsAnimSet2DKey& k) { static_cast<TPropsAnimKeyObj2DColor*>(key)->Color = k.Color; }},
+     [](void* key, const TPropsAnimSet2DKey& k) {
+       static_cast<TPropsAnimKeyObj2DColor*>(key)->Color = k.Color;
+     }},
     {AnimKeyObj2DSync,
      [](const TPropsAnimSet2DKey& k) {
        return Values({double(k.SyncCmd), double(k.SyncRepeatCount), double(k.SyncFrame)});
@@ -103,7 +124,10 @@ const TAspect kAspects[] = {
        out.RepeatCount = k.SyncRepeatCount;
        out.Frame = k.SyncFrame;
      }},
-    {AnimKeyObj2DTile, [](const TPropsAnimSet2DKey& k) { return Values({double(k.TileX), double(k.TileY)}); },
+    {AnimKeyObj2DTile,
+     [](const TPropsAnimSet2DKey& k) {
+       return Values({double(k.TileX), double(k.TileY)});
+     },
      Values({1, 1}),
      [](void* key, const TPropsAnimSet2DKey& k) {
        auto& out = *static_cast<TPropsAnimKeyObj2DTile*>(key);
@@ -131,11 +155,13 @@ char* AddTrack(TPropsAnimSetNode& node, int variant, int keyCount) {
   if (keyCount == 0) return nullptr;
   Props().Insert(schema, track.Keys.array, keyCount);
   char* keys = static_cast<char*>(track.Keys.array.items);
-  for (int k = 0; k < keyCount; ++k) Props().NewRecord(schema, keys + static_cast<size_t>(k) * schema.size);
+  for (int k = 0; k < keyCount; ++k)
+    Props().NewRecord(schema, keys + static_cast<size_t>(k) * schema.size);
   return keys;
 }
 
-void ConvertAspect(TPropsAnimSetNode& node, const TAspect& aspect, const TPropsArray<TPropsAnimSet2DKey>& keys) {
+void ConvertAspect(TPropsAnimSetNode& node, const TAspect& aspect,
+                   const TPropsArray<TPropsAnimSet2DKey>& keys) {
   const int count = keys.Count();
   bool used = false;
   for (const TPropsAnimSet2DKey& k : keys) used = used || !(aspect.values(k) == aspect.neutral);
@@ -193,7 +219,8 @@ void ConvertActions(TPropsAnimSetNode& node, const TPropsArray<TPropsAnimSet2DKe
   int j = 0;
   for (const TPropsAnimSet2DKey& k : keys) {
     if (k.Action == 0 || !k.ActionFile || !k.ActionFile[0]) continue;
-    auto& key = *reinterpret_cast<TPropsAnimKeyAction*>(out + static_cast<size_t>(j++) * sizeof(TPropsAnimKeyAction));
+    auto& key = *reinterpret_cast<TPropsAnimKeyAction*>(out + static_cast<size_t>(j++) *
+                                                                  sizeof(TPropsAnimKeyAction));
     key.Hdr.Time = k.TimeKey;
     key.Hdr.Transition = 1.0f;
     key.Action = k.Action == 2 ? 3 : 1;  // StopSnd : PlaySnd
