@@ -206,6 +206,19 @@ void BM_BlockDecodeOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockDecodeOurs)->Unit(benchmark::kMillisecond);
 
+// The zlib stage alone: how much of our decode is inflating the stream.
+void BM_BlockInflateOnly(benchmark::State& state) {
+  TBlockData& d = BlockData();
+  TPictureHeader h;
+  ReadPictureHeader(d.ours.data(), d.ours.size(), h);
+  std::vector<uint8_t> out;
+  for (auto _ : state) {
+    InflateExact(d.ours.data() + 36, size_t(h.packedSize), size_t(h.unpackedSize), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_BlockInflateOnly)->Unit(benchmark::kMillisecond);
+
 void BM_BlockDecodeLibjpegTurbo(benchmark::State& state) {
   TBlockData& d = BlockData();
   std::vector<uint8_t> out(size_t(kW) * kH * 4);
