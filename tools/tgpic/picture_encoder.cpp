@@ -211,13 +211,15 @@ void EncodeQuantTables(int quality, uint16_t luma[64], uint16_t chroma[64]) {
 }
 
 void ForwardDct(const double* samples, double* out) {
-  static double cosTable[8][8];
-  static bool ready = false;
-  if (!ready) {
-    for (int u = 0; u < 8; ++u)
-      for (int x = 0; x < 8; ++x) cosTable[u][x] = std::cos((2 * x + 1) * u * M_PI / 16);
-    ready = true;
-  }
+  struct TCosTable {
+    double c[8][8];
+    TCosTable() {
+      for (int u = 0; u < 8; ++u)
+        for (int x = 0; x < 8; ++x) c[u][x] = std::cos((2 * x + 1) * u * M_PI / 16);
+    }
+  };
+  static const TCosTable table;
+  const auto& cosTable = table.c;
   double tmp[64];
   for (int y = 0; y < 8; ++y)
     for (int u = 0; u < 8; ++u) {
