@@ -13,9 +13,10 @@ void CResourceText::DecodeFrame(int, uint8_t* destination) {
   text_.Paint(destination, Pitch(), BufferSize() - origin);
 }
 
-CRenderText::CRenderText(int layer, int depthKey, int font) : layer_(layer), depthKey_(depthKey), font_(font) {}
+CRenderText::CRenderText(int layer, int depthKey, int font) : font_(font) { SetLayer(layer, depthKey); }
 
-CRenderText::~CRenderText() = default;
+// The renderer lets go of the texture before the texture goes.
+CRenderText::~CRenderText() { SetTexture(nullptr); }
 
 void CRenderText::SetText(const char16_t* text, int font, uint8_t red, uint8_t green, uint8_t blue,
                           uint8_t alpha, int width, int maxLines, int align, int spacing) {
@@ -49,11 +50,10 @@ void CRenderText::SetText(const char16_t* text, int font, uint8_t red, uint8_t g
   header_.scale = 1.0f;
   header_.alphaKind = AlphaStraight;
 
-  resource_ = std::make_unique<CResourceText>(*this);
-  color_[0] = red / 255.0f;
-  color_[1] = green / 255.0f;
-  color_[2] = blue / 255.0f;
-  color_[3] = alpha / 255.0f;
+  auto resource = std::make_unique<CResourceText>(*this);
+  SetTexture(resource.get());
+  resource_ = std::move(resource);
+  SetColor(red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f);
 }
 
 void CRenderText::Paint(uint8_t* dest, size_t pitch, size_t destSize) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/picture_header.h"
+#include "render/render_2d.h"
 #include "render/text_layout.h"
 #include "render/texture.h"
 
@@ -32,31 +33,26 @@ class CResourceText : public CResourceTexture {
   const CRenderText& text_;
 };
 
-class CRenderText {
+// Drawn by the 2D renderer (kind 4, pass 9) with its text texture.
+class CRenderText : public CRender2D {
  public:
-  static constexpr int kRendererKind = 4;
-  static constexpr int kPass = 9;
-
   CRenderText(int layer, int depthKey, int font);
-  ~CRenderText();
+  ~CRenderText() override;
   CRenderText(const CRenderText&) = delete;
   CRenderText& operator=(const CRenderText&) = delete;
 
   // Processes escapes, lays the text out for `width` logical units at the
   // current client size, and builds a new text texture (the previous one is
-  // destroyed). The colour becomes the bytes / 255. `spacing` <= 0: the
-  // font's lineHeight.
+  // destroyed) that becomes the renderer's texture. The colour becomes the
+  // bytes / 255. `spacing` <= 0: the font's lineHeight.
   void SetText(const char16_t* text, int font, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha,
                int width, int maxLines, int align, int spacing);
 
-  int Layer() const { return layer_; }
-  int DepthKey() const { return depthKey_; }
   int Font() const { return font_; }
   int WrapWidth() const { return wrapWidth_; }
   int MaxLines() const { return maxLines_; }
   int Align() const { return align_; }
   int Spacing() const { return layout_.spacing; }
-  const float* Color() const { return color_; }
   // The processed text (line breaks as code 1, missing glyphs as "?").
   const std::u16string& Text() const { return text_; }
   const TTextLayout& Layout() const { return layout_; }
@@ -71,13 +67,10 @@ class CRenderText {
   std::vector<uint8_t> PaintPicture() const;
 
  private:
-  int layer_;
-  int depthKey_;
   int font_;
   int wrapWidth_ = 0;
   int maxLines_ = 0;
   int align_ = 0;
-  float color_[4] = {1, 1, 1, 1};
   std::u16string text_;
   TTextLayout layout_;
   TPictureHeader header_;

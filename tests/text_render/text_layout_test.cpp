@@ -165,6 +165,8 @@ TEST(TextRender, SetTextScalesBetweenLogicalUnitsAndClientPixels) {
   CRenderText text(3, 7, 0);
   EXPECT_EQ(text.Layer(), 3);
   EXPECT_EQ(text.DepthKey(), 7);
+  EXPECT_EQ(text.Pass(), 9);
+  EXPECT_EQ(text.Kind(), Renderer2D);
   // 90 logical units are 45 client pixels: "AAAA " fits, the C does not.
   text.SetText(u"AAAA CC", 0, 255, 0, 51, 102, 90, 0, 0, 24);
   EXPECT_EQ(text.WrapWidth(), 45);
@@ -187,6 +189,7 @@ TEST(TextRender, SetTextScalesBetweenLogicalUnitsAndClientPixels) {
   ASSERT_NE(text.Resource(), nullptr);
   EXPECT_EQ(text.Resource()->Header().pixelWidth, 40);
   EXPECT_EQ(&text.Resource()->Text(), &text);
+  EXPECT_EQ(text.Texture(), text.Resource());
 
   // A new text builds a new texture.
   CResourceText* first = text.Resource();
@@ -194,6 +197,7 @@ TEST(TextRender, SetTextScalesBetweenLogicalUnitsAndClientPixels) {
   EXPECT_EQ(text.Header().pixelWidth, 10);
   EXPECT_EQ(text.Header().pixelHeight, 25);
   EXPECT_NE(text.Resource(), nullptr);
+  EXPECT_EQ(text.Texture(), text.Resource());
   (void)first;
 
   // A font number that is not loaded gives an empty text, not a crash.
