@@ -189,14 +189,17 @@ void CScene::ShowCamera(int id) {
 
 // ---- loading ----
 
-void CScene::Load() {
+void CScene::BeginLoad() {
   std::vector<CScene*>& scenes = SceneList();
   scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
   scenes.push_back(this);
   loading_ = true;
   clickLevel_ = 0;
   visibleCamera_ = -1;
+}
 
+void CScene::Load() {
+  BeginLoad();
   int fileId = HasResourceManager() ? ResourceManager().FindFile(fileName_.c_str(), true) : -1;
   int size = 0;
   void* bytes = fileId >= 0 ? ResourceManager().Attach(fileId, &size) : nullptr;
@@ -206,42 +209,53 @@ void CScene::Load() {
     loading_ = false;
     return;
   }
-  {
-    CSceneLoad parser(bytes, static_cast<size_t>(size), fileName_.c_str());
-    bool headerSeen = false;
-    for (;;) {
-      TSceneToken token = parser.NextToken();
-      if (token == TSceneToken::Eof) break;
-      if (token == TSceneToken::StartTag) {
-        std::string name = parser.Key();
-        if (name == "scene") {
-          header_.SetProps(parser.ReadRecord<TPropsScene>(nullptr, "scene", nullptr));
-          headerSeen = true;
-        } else if (name == "node" || name == "record") {
-          ReadNodeSection(parser, name.c_str());
-        } else {
-          Props().Warning("Unknown token start '%s'. Skipping...", name.c_str());
-          parser.SkipToEnd(name.c_str());
-        }
-      } else if (token == TSceneToken::EndTag) {
-        Props().Warning("Unexpected token end '%s'.", parser.Key());
+  ReadFile(bytes, static_cast<size_t>(size));
+  ResourceManager().Detach(fileId);
+  FinishLoad();
+}
+
+void CScene::LoadFromMemory(const void* data, size_t size) {
+  BeginLoad();
+  ReadFile(data, size);
+  FinishLoad();
+}
+
+void CScene::ReadFile(const void* data, size_t size) {
+  CSceneLoad parser(data, size, fileName_.c_str());
+  bool headerSeen = false;
+  for (;;) {
+    TSceneToken token = parser.NextToken();
+    if (token == TSceneToken::Eof) break;
+    if (token == TSceneToken::StartTag) {
+      std::string name = parser.Key();
+      if (name == "scene") {
+        header_.SetProps(parser.ReadRecord<TPropsScene>(nullptr, "scene", nullptr));
+        headerSeen = true;
+      } else if (name == "node" || name == "record") {
+        ReadNodeSection(parser, name.c_str());
       } else {
-        Props().Warning("Unexpected ke value '%s'.", parser.Key());
+        Props().Warning("Unknown token start '%s'. Skipping...", name.c_str());
+        parser.SkipToEnd(name.c_str());
       }
-    }
-    if (!headerSeen) {
-      SetDefaultHeader();
-      Props().Warning("Scene section was not found, setting default.");
+    } else if (token == TSceneToken::EndTag) {
+      Props().Warning("Unexpected token end '%s'.", parser.Key());
+    } else {
+      Props().Warning("Unexpected ke value '%s'.", parser.Key());
     }
   }
-  ResourceManager().Detach(fileId);
+  // Warned while the file is still the parse context, so the warning names it.
+  if (!headerSeen) {
+    SetDefaultHeader();
+    Props().Warning("Scene section was not found, setting default.");
+  }
+}
 
+void CScene::FinishLoad() {
   std::vector<CSceneNode*> automatic;
   for (CSceneNode* node : nodes_)
     if (node->Props() && node->Props()->Automatic) automatic.push_back(node);
   for (CSceneNode* node : automatic)
     if (nodes_.Contains(node)) node->Show(kShowPlain);
-
   loading_ = false;
   BuildGrids();
 }

@@ -51,6 +51,9 @@ class CScene {
   // automatic nodes are shown and the grids built. Warnings of the file go
   // to the log.
   void Load();
+  // The same for a scene file already in memory (tools, fuzzing); FileName
+  // keys are still looked up in the archives.
+  void LoadFromMemory(const void* data, size_t size);
   // Destroys the nodes the scene owns, detaches the others, frees the
   // header and the grids, and leaves the list of loaded scenes.
   void Unload();
@@ -106,6 +109,9 @@ class CScene {
   void UpdateClickOrder(CSceneNode* node);
   void RemoveFromClickOrder(CSceneNode* node);
   void SetDefaultHeader();
+  void BeginLoad();
+  void ReadFile(const void* data, size_t size);
+  void FinishLoad();
   void ReadNodeSection(class CSceneLoad& parser, const char* sectionName);
   CSceneNode* GroupParent(const char* path);
 

@@ -1,0 +1,78 @@
+// Loads arbitrary bytes as a scene file into a scene whose FileName keys are
+// looked up in a small fixed archive, shows every node, runs node and
+// transform passes, switches cameras and click levels, hides half the nodes
+// and unloads. Fatal errors from data (duplicate object types, video nodes
+// shown, too many lights) are recorded and the code goes on along its
+// failure path.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "platform/test/test_platform.h"
+#include "resources/resource_manager.h"
+#include "scene/scene.h"
+#include "scene/scene_loader.h"
+#include "tools/tgpack/archive_writer.h"
+
+namespace {
+
+void IgnoreFatal(const char*) {}
+
+TArchiveEntry Entry(const char* name, const char* text) {
+  TArchiveEntry e;
+  e.name = name;
+  std::string t = text;
+  e.variants.push_back({std::vector<uint8_t>(t.begin(), t.end()), true});
+  return e;
+}
+
+CResourceManager* OpenArchive() {
+  InstallTestPlatform();
+  SetFatalHandler(IgnoreFatal);
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "tg_fuzz_scene";
+  std::filesystem::create_directories(dir);
+  std::string error;
+  WriteFileBytes((dir / "resource.res").string(),
+                 WriteArchive({}, {Entry("\\Pics\\Room.pic", "x"), Entry("\\Sounds\\Door.ogg", "y"),
+                                   Entry("\\Scenes\\Fuzz\\Fuzz.scn", "<scene>\n</scene>\n")}),
+                 error);
+  auto* rm = new CResourceManager();  // lives for the whole run
+  rm->Open(dir.string(), nullptr, 0, 800, 600);
+  SceneObjectLoaders();
+  return rm;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static CResourceManager* archive = OpenArchive();
+  (void)archive;
+  CTestPlatform& platform = static_cast<CTestPlatform&>(Platform());
+  platform.debugLines.clear();
+
+  CScene scene("\\Scenes\\Fuzz\\Fuzz.scn");
+  scene.LoadFromMemory(data, size);
+  std::vector<CSceneNode*> nodes;
+  for (CSceneNode* node : scene.Nodes()) nodes.push_back(node);
+  for (CSceneNode* node : nodes) {
+    node->Show(kShowPlain);
+    node->SetKeepOnScreen((node->Name()[0] & 1) != 0);
+  }
+  SceneView().scrollX = static_cast<float>(size % 97);
+  for (int frame = 0; frame < 3; ++frame) {
+    scene.NodePass(frame * 16);
+    scene.TransformPass();
+  }
+  scene.ShowCamera(1);
+  scene.SetClickLevel(-1);
+  for (size_t i = 0; i < nodes.size(); i += 2) nodes[i]->Hide();
+  if (!nodes.empty()) nodes.back()->MoveTo(10, 20);
+  scene.NodePass(100);
+  scene.TransformPass();
+  scene.Unload();
+  SceneView().scrollX = 0;
+  return 0;
+}
