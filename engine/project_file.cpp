@@ -14,7 +14,8 @@ class CProjectReader {
     if (index > (size_ / 4) || (index + 1) * 4 > size_) return false;
     const uint8_t* p = data_ + index * 4;
     value = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+                                 (static_cast<uint32_t>(p[2]) << 16) |
+                                 (static_cast<uint32_t>(p[3]) << 24));
     return true;
   }
 
@@ -65,9 +66,11 @@ bool ReadProjectFile(const uint8_t* data, size_t size, TProjectFile& project) {
     TProjectSoundGroup group;
     int variants = 0, namesOffset = 0;
     size_t record = groupTable + static_cast<size_t>(g) * 3;
-    if (!r.Int(record, group.groupId) || !r.Int(record + 1, variants) || !r.Int(record + 2, namesOffset))
+    if (!r.Int(record, group.groupId) || !r.Int(record + 1, variants) ||
+        !r.Int(record + 2, namesOffset))
       return Broken("sound group table");
-    if (group.groupId < 0 || group.groupId > kProjectMaxGroupId || variants > kProjectMaxVariants) continue;
+    if (group.groupId < 0 || group.groupId > kProjectMaxGroupId || variants > kProjectMaxVariants)
+      continue;
     int64_t at = namesOffset;
     for (int v = 0; v < variants; ++v) {
       std::string name;

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Texts: the codes the records name (so that glyphs are found), blanks,
   // breaks and escapes.
   std::u16string text = u"A#nb \\#c\u00A0?";
-  for (size_t at = kFontHeaderSize; at + 4 <= bytes.size() && text.size() < 64; at += kFontGlyphRecordSize) {
+  for (size_t at = kFontHeaderSize; at + 4 <= bytes.size() && text.size() < 64;
+       at += kFontGlyphRecordSize) {
     char16_t code = static_cast<char16_t>(bytes[at] | (bytes[at + 1] << 8));
     text.push_back(code ? code : u' ');
   }

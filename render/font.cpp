@@ -29,7 +29,8 @@ bool ParseFont(const uint8_t* data, size_t size, TFont& font, const char* name) 
   font.maxCode = ReadInt32(data + 4);
   font.defaultAdvance = ReadInt32(data + 8);
   font.lineHeight = ReadInt32(data + 12);
-  if (font.maxCode >= 0) font.glyphs.resize(static_cast<size_t>(std::min(font.maxCode, kFontMaxTableCode)) + 1);
+  if (font.maxCode >= 0)
+    font.glyphs.resize(static_cast<size_t>(std::min(font.maxCode, kFontMaxTableCode)) + 1);
 
   size_t recordsInFile = (size - kFontHeaderSize) / kFontGlyphRecordSize;
   size_t records = glyphCount > 0 ? static_cast<size_t>(glyphCount) : 0;
@@ -41,7 +42,8 @@ bool ParseFont(const uint8_t* data, size_t size, TFont& font, const char* name) 
   for (size_t i = 0; i < records; ++i) {
     const uint8_t* r = data + kFontHeaderSize + i * kFontGlyphRecordSize;
     int32_t code = ReadInt32(r);
-    if (code < 0 || code > font.maxCode || static_cast<size_t>(code) >= font.glyphs.size()) continue;
+    if (code < 0 || code > font.maxCode || static_cast<size_t>(code) >= font.glyphs.size())
+      continue;
     TGlyph g;
     g.left = ReadInt32(r + 4);
     g.right = ReadInt32(r + 8);
@@ -55,7 +57,8 @@ bool ParseFont(const uint8_t* data, size_t size, TFont& font, const char* name) 
     }
     font.glyphs[static_cast<size_t>(code)] = g;
   }
-  if (outside > 0) Log(LogWarning, "Font '%s': %d glyph pictures lie outside the file", name, outside);
+  if (outside > 0)
+    Log(LogWarning, "Font '%s': %d glyph pictures lie outside the file", name, outside);
   return true;
 }
 

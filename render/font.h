@@ -31,7 +31,7 @@ struct TFont {
   int lineHeight = 0;
   int defaultAdvance = 0;
   int maxCode = -1;
-  std::vector<TGlyph> glyphs;  // codes 0 .. min(maxCode, 0xFFFF)
+  std::vector<TGlyph> glyphs;     // codes 0 .. min(maxCode, 0xFFFF)
   std::vector<uint8_t> ownBytes;  // fonts made from memory keep their bytes here
 
   // The glyph of `code` when it has a picture, else nullptr.

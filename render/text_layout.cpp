@@ -70,8 +70,8 @@ int MeasureText(int font, const char16_t* text, int length) {
   return f ? MeasureText(*f, text, length) : 0;
 }
 
-void LayoutText(const TFont& font, std::u16string& text, int wrapWidth, int maxLines, int align, int spacing,
-                TTextLayout& layout) {
+void LayoutText(const TFont& font, std::u16string& text, int wrapWidth, int maxLines, int align,
+                int spacing, TTextLayout& layout) {
   layout = TTextLayout();
   layout.spacing = spacing > 0 ? spacing : font.lineHeight;
   const int lineLimit =
@@ -140,8 +140,8 @@ void LayoutText(const TFont& font, std::u16string& text, int wrapWidth, int maxL
   }
 }
 
-void PaintGlyphPicture(const TPictureHeader& h, const uint8_t* data, size_t dataSize, uint8_t* dest, size_t pitch,
-                       size_t destSize) {
+void PaintGlyphPicture(const TPictureHeader& h, const uint8_t* data, size_t dataSize, uint8_t* dest,
+                       size_t pitch, size_t destSize) {
   if (h.compression != GfxCompressionRle) {
     Log(LogFatal, "Unsuported GfxCompression type");
     return;
@@ -151,7 +151,8 @@ void PaintGlyphPicture(const TPictureHeader& h, const uint8_t* data, size_t data
   thread_local std::vector<uint8_t> inflated;
   if (h.packedSize > 0 && h.unpackedSize > 0) {
     if (static_cast<size_t>(h.packedSize) > dataSize) return;
-    if (!InflateExact(data, static_cast<size_t>(h.packedSize), static_cast<size_t>(h.unpackedSize), inflated))
+    if (!InflateExact(data, static_cast<size_t>(h.packedSize), static_cast<size_t>(h.unpackedSize),
+                      inflated))
       return;
     stream = inflated.data();
     streamSize = inflated.size();
@@ -211,8 +212,8 @@ void PaintGlyphPicture(const TPictureHeader& h, const uint8_t* data, size_t data
   }
 }
 
-void PaintText(const TFont& font, const std::u16string& text, const TTextLayout& layout, uint8_t* dest,
-               size_t pitch, size_t destSize) {
+void PaintText(const TFont& font, const std::u16string& text, const TTextLayout& layout,
+               uint8_t* dest, size_t pitch, size_t destSize) {
   if (!dest || pitch < 4) return;
   const size_t rows = destSize / pitch;
   for (int l = 0; l < layout.lineCount; ++l) {
@@ -229,8 +230,9 @@ void PaintText(const TFont& font, const std::u16string& text, const TTextLayout&
       if (g) {
         size_t offset = static_cast<size_t>(top) * pitch + static_cast<size_t>(pen) * 4;
         if (static_cast<uint64_t>(pen) * 4 < pitch && offset < destSize)
-          PaintGlyphPicture(g->header, g->picture + kPictureHeaderSize, g->pictureSize - kPictureHeaderSize,
-                            dest + offset, pitch, destSize - offset);
+          PaintGlyphPicture(g->header, g->picture + kPictureHeaderSize,
+                            g->pictureSize - kPictureHeaderSize, dest + offset, pitch,
+                            destSize - offset);
         pen += Advance(*g);
       } else {
         pen += font.defaultAdvance;

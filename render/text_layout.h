@@ -46,8 +46,8 @@ struct TTextLayout {
 // Lays `text` out in place (missing glyphs become "?", the text may be cut
 // at the last allowed line). `wrapWidth` in pixels; `maxLines` 0 for no
 // limit; `spacing` <= 0 takes the font's lineHeight.
-void LayoutText(const TFont& font, std::u16string& text, int wrapWidth, int maxLines, int align, int spacing,
-                TTextLayout& layout);
+void LayoutText(const TFont& font, std::u16string& text, int wrapWidth, int maxLines, int align,
+                int spacing, TTextLayout& layout);
 
 // Paints the laid-out text with its top-left at `dest` into RGBA rows
 // `pitch` bytes apart; nothing at or beyond dest + destSize is touched. A
@@ -55,10 +55,10 @@ void LayoutText(const TFont& font, std::u16string& text, int wrapWidth, int maxL
 // opaque, so overlapping glyphs keep the more opaque pixel. A glyph picture
 // that is not run-length coded is the fatal error "Unsuported GfxCompression
 // type".
-void PaintText(const TFont& font, const std::u16string& text, const TTextLayout& layout, uint8_t* dest,
-               size_t pitch, size_t destSize);
+void PaintText(const TFont& font, const std::u16string& text, const TTextLayout& layout,
+               uint8_t* dest, size_t pitch, size_t destSize);
 
 // Paints one run-length coded picture at `dest` with the keep-the-more-
 // opaque rule (row ends `pitch` bytes from where each row starts).
-void PaintGlyphPicture(const TPictureHeader& header, const uint8_t* data, size_t dataSize, uint8_t* dest,
-                       size_t pitch, size_t destSize);
+void PaintGlyphPicture(const TPictureHeader& header, const uint8_t* data, size_t dataSize,
+                       uint8_t* dest, size_t pitch, size_t destSize);

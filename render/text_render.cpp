@@ -5,7 +5,8 @@
 #include "engine/event_queue.h"
 #include "engine/log.h"
 
-CResourceText::CResourceText(const CRenderText& text) : CResourceTexture(text.Header()), text_(text) {}
+CResourceText::CResourceText(const CRenderText& text)
+    : CResourceTexture(text.Header()), text_(text) {}
 
 void CResourceText::DecodeFrame(int, uint8_t* destination) {
   const size_t origin = (Pitch() + 4) * static_cast<size_t>(Border());
@@ -13,7 +14,9 @@ void CResourceText::DecodeFrame(int, uint8_t* destination) {
   text_.Paint(destination, Pitch(), BufferSize() - origin);
 }
 
-CRenderText::CRenderText(int layer, int depthKey, int font) : font_(font) { SetLayer(layer, depthKey); }
+CRenderText::CRenderText(int layer, int depthKey, int font) : font_(font) {
+  SetLayer(layer, depthKey);
+}
 
 // The renderer lets go of the texture before the texture goes.
 CRenderText::~CRenderText() { SetTexture(nullptr); }
@@ -27,7 +30,8 @@ void CRenderText::SetText(const char16_t* text, int font, uint8_t red, uint8_t g
   const int64_t logicalHeight = view.logicalHeight > 0 ? view.logicalHeight : 1;
 
   font_ = font;
-  wrapWidth_ = static_cast<int>(std::clamp<int64_t>(int64_t(width) * clientWidth / logicalWidth, INT32_MIN, INT32_MAX));
+  wrapWidth_ = static_cast<int>(
+      std::clamp<int64_t>(int64_t(width) * clientWidth / logicalWidth, INT32_MIN, INT32_MAX));
   maxLines_ = maxLines;
   align_ = align;
   text_ = ProcessTextEscapes(text);
@@ -43,7 +47,8 @@ void CRenderText::SetText(const char16_t* text, int font, uint8_t red, uint8_t g
   header_ = TPictureHeader();
   header_.pixelWidth = static_cast<int16_t>(layout_.width);
   header_.pixelHeight = static_cast<int16_t>(layout_.height);
-  header_.drawnWidth = header_.canvasWidth = static_cast<int16_t>(int64_t(layout_.width) * logicalWidth / clientWidth);
+  header_.drawnWidth = header_.canvasWidth =
+      static_cast<int16_t>(int64_t(layout_.width) * logicalWidth / clientWidth);
   header_.drawnHeight = header_.canvasHeight =
       static_cast<int16_t>(int64_t(layout_.height) * logicalHeight / clientHeight);
   header_.offsetX = header_.offsetY = 0;
@@ -57,7 +62,8 @@ void CRenderText::SetText(const char16_t* text, int font, uint8_t red, uint8_t g
 }
 
 void CRenderText::Paint(uint8_t* dest, size_t pitch, size_t destSize) const {
-  if (const TFont* f = FontTable().Font(font_)) PaintText(*f, text_, layout_, dest, pitch, destSize);
+  if (const TFont* f = FontTable().Font(font_))
+    PaintText(*f, text_, layout_, dest, pitch, destSize);
 }
 
 std::vector<uint8_t> CRenderText::PaintPicture() const {

@@ -45,8 +45,8 @@ class CRenderText : public CRender2D {
   // current client size, and builds a new text texture (the previous one is
   // destroyed) that becomes the renderer's texture. The colour becomes the
   // bytes / 255. `spacing` <= 0: the font's lineHeight.
-  void SetText(const char16_t* text, int font, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha,
-               int width, int maxLines, int align, int spacing);
+  void SetText(const char16_t* text, int font, uint8_t red, uint8_t green, uint8_t blue,
+               uint8_t alpha, int width, int maxLines, int align, int spacing);
 
   int Font() const { return font_; }
   int WrapWidth() const { return wrapWidth_; }

@@ -8,8 +8,8 @@
 
 struct TTestGlyph {
   int code;
-  int left, right;     // advance = right - left
-  int width, height;   // picture size; 0 x 0: the record has no picture
+  int left, right;                        // advance = right - left
+  int width, height;                      // picture size; 0 x 0: the record has no picture
   uint8_t pixel[3] = {0xFF, 0xFF, 0xFF};  // alpha 255
   int compression = 1;
 };
@@ -31,7 +31,8 @@ inline void PutLe16(std::vector<uint8_t>& b, size_t at, int v) {
 }
 
 // A stored run-length picture: one run per row, rows joined by row code 1.
-inline std::vector<uint8_t> SolidRlePicture(int width, int height, const uint8_t pixel[3], int compression = 1) {
+inline std::vector<uint8_t> SolidRlePicture(int width, int height, const uint8_t pixel[3],
+                                            int compression = 1) {
   std::vector<uint8_t> stream;
   for (int y = 0; y < height; ++y) {
     if (y > 0) stream.push_back(0xC1);
@@ -87,7 +88,7 @@ inline std::vector<uint8_t> LetterFont(bool withQuestionMark = true) {
   g.push_back({'B', 3, 13, 13, 12});  // replaces the first 'B'
   g.push_back({'W', 0, 50, 50, 12});
   g.push_back({'k', 0, 11, 11, 12});
-  g.push_back({500, 0, 10, 10, 12});   // above maxCode: ignored
-  g.push_back({-3, 0, 10, 10, 12});    // negative: ignored
+  g.push_back({500, 0, 10, 10, 12});  // above maxCode: ignored
+  g.push_back({-3, 0, 10, 10, 12});   // negative: ignored
   return MakeFontFile(255, 5, 20, g);
 }

@@ -18,7 +18,8 @@
 
 // The GL driver keeps allocations of its own until exit.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libGLX_mesa\nleak:libgallium\nleak:_dri.so\nleak:libLLVM\nleak:libglapi\nleak:libSDL2\n";
+  return "leak:libGLX_mesa\nleak:libgallium\nleak:_dri.so\nleak:libLLVM\nleak:libglapi\nleak:"
+         "libSDL2\n";
 }
 
 namespace {
@@ -39,7 +40,8 @@ TEST(TextGl, TheTextTextureHoldsThePaintedTextAndIsRepaintedAfterEviction) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   // The window and context stay until exit (see the suppressions above).
-  SDL_Window* window = SDL_CreateWindow("text test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Window* window =
+      SDL_CreateWindow("text test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   SDL_GLContext context = SDL_GL_CreateContext(window);
   ASSERT_NE(context, nullptr) << SDL_GetError();

@@ -1,10 +1,11 @@
+#include "render/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/event_queue.h"
-#include "render/text_layout.h"
 #include "render/text_render.h"
 #include "tests/support/test_support.h"
 #include "tests/text_render/text_font_fixture.h"
@@ -45,8 +46,10 @@ TEST(TextEscapes, BackslashAndHashEscapeTheNextCodeUnit) {
     const char16_t* in;
     std::u16string out;
   } cases[] = {
-      {u"A#nB", std::u16string(u"A\x01" u"B")},
-      {u"A\\nB", std::u16string(u"A\x01" u"B")},
+      {u"A#nB", std::u16string(u"A\x01"
+                               u"B")},
+      {u"A\\nB", std::u16string(u"A\x01"
+                                u"B")},
       {u"\\#", u"#"},
       {u"#\\x", u"\\x"},
       {u"AB#", u"AB"},
@@ -55,7 +58,8 @@ TEST(TextEscapes, BackslashAndHashEscapeTheNextCodeUnit) {
       {u"#N", u"N"},  // only a small n breaks the line
       {u"", u""},
   };
-  for (const auto& c : cases) EXPECT_EQ(ProcessTextEscapes(c.in), c.out) << std::u16string(c.in).size();
+  for (const auto& c : cases)
+    EXPECT_EQ(ProcessTextEscapes(c.in), c.out) << std::u16string(c.in).size();
 }
 
 TEST_F(TextLayoutTest, ExplicitBreaksAndEscapedHashes) {
@@ -121,8 +125,8 @@ TEST_F(TextLayoutTest, TrailingSpacesAreNotMeasuredAndTheLastLeftIsAddedOnce) {
     int length;
     int width;
   } cases[] = {
-      {u"AC", 2, 20},   {u"AC  ", 4, 20}, {u"AB", 2, 23},  {u"AB  ", 4, 23}, {u"A C", 3, 25},
-      {u"  ", 2, 0},    {u"ACAC", 2, 20}, {u"AC", 99, 20}, {u"BA", 2, 20},  {u"", 0, 0},
+      {u"AC", 2, 20}, {u"AC  ", 4, 20}, {u"AB", 2, 23},  {u"AB  ", 4, 23}, {u"A C", 3, 25},
+      {u"  ", 2, 0},  {u"ACAC", 2, 20}, {u"AC", 99, 20}, {u"BA", 2, 20},   {u"", 0, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(MeasureText(font_, c.text, c.length), c.width) << c.width;
   Lines(u"AC  #nAC", 1000);

@@ -16,6 +16,7 @@ namespace {
 
 // One glyph 'A' (code 65): left 1, right 4, a 3 x 2 picture: row 0 a skip
 // of 1 and two literal pixels, row 1 a run of 3.
+// clang-format off
 const uint8_t kOneGlyphFont[] = {
     0x01, 0x00, 0x00, 0x00,  // glyphCount 1
     0x7F, 0x00, 0x00, 0x00,  // maxCode 127
@@ -31,6 +32,7 @@ const uint8_t kOneGlyphFont[] = {
     // stream: skip 1; literal 2 pixels; next row; run of 3; end
     0x01, 0x42, 0x03, 0x01, 0x03, 0x02, 0x00, 0x01, 0xC1, 0x83, 0x10, 0x21, 0x32, 0xC0,
 };
+// clang-format on
 
 struct TPixel {
   int x, y;
@@ -81,9 +83,15 @@ TEST_F(TextPaintTest, FontFileBytesGiveTheGlyphTableAndItsPicture) {
   ASSERT_EQ(text.Header().pixelHeight, 14);
   std::vector<uint8_t> picture = text.PaintPicture();
   const TPixel expected[] = {
-      {4, 0, 0, 0, 0, 0},        {5, 0, 0x03, 0x01, 0x03, 255}, {6, 0, 0x02, 0x00, 0x01, 144},
-      {4, 1, 0x10, 0x21, 0x32, 40}, {5, 1, 0x10, 0x21, 0x32, 40}, {6, 1, 0x10, 0x21, 0x32, 40},
-      {7, 0, 0, 0, 0, 0},        {3, 1, 0, 0, 0, 0},           {4, 2, 0, 0, 0, 0},
+      {4, 0, 0, 0, 0, 0},
+      {5, 0, 0x03, 0x01, 0x03, 255},
+      {6, 0, 0x02, 0x00, 0x01, 144},
+      {4, 1, 0x10, 0x21, 0x32, 40},
+      {5, 1, 0x10, 0x21, 0x32, 40},
+      {6, 1, 0x10, 0x21, 0x32, 40},
+      {7, 0, 0, 0, 0, 0},
+      {3, 1, 0, 0, 0, 0},
+      {4, 2, 0, 0, 0, 0},
   };
   for (const TPixel& p : expected) {
     const uint8_t* q = At(picture, 8, p.x, p.y);
@@ -127,8 +135,8 @@ TEST_F(TextPaintTest, LinesArePaintedAtTheirOffsetsAndSpacing) {
   auto alpha = [&](int x, int y) { return At(picture, 20, x, y)[3]; };
   EXPECT_EQ(alpha(0, 0), 255);
   EXPECT_EQ(alpha(19, 11), 255);
-  EXPECT_EQ(alpha(0, 12), 0);   // glyph pictures are 12 rows high
-  EXPECT_EQ(alpha(9, 30), 0);   // the second line is right-aligned: x 10..19
+  EXPECT_EQ(alpha(0, 12), 0);  // glyph pictures are 12 rows high
+  EXPECT_EQ(alpha(9, 30), 0);  // the second line is right-aligned: x 10..19
   EXPECT_EQ(alpha(10, 30), 255);
   EXPECT_EQ(alpha(19, 41), 255);
   EXPECT_EQ(alpha(10, 29), 0);
@@ -141,7 +149,8 @@ TEST_F(TextPaintTest, GlyphPaintingMatchesThePictureDecoderOnAnEmptyBuffer) {
   ASSERT_NE(g, nullptr);
   const size_t pitch = 5 * 4, size = pitch * 3;
   std::vector<uint8_t> painted(size, 0), decoded(size, 0);
-  PaintGlyphPicture(g->header, g->picture + 36, g->pictureSize - 36, painted.data() + 4, pitch, size - 4);
+  PaintGlyphPicture(g->header, g->picture + 36, g->pictureSize - 36, painted.data() + 4, pitch,
+                    size - 4);
   ASSERT_TRUE(DecodePicture(g->picture, g->pictureSize, decoded.data() + 4, pitch, size - 4));
   EXPECT_EQ(painted, decoded);
 }
@@ -176,7 +185,8 @@ TEST_F(TextPaintTest, TextureDecodeFramePaintsAtTheBorderOffset) {
   int opaque = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const uint8_t* p = buffer.data() + (static_cast<size_t>(y + b) * pitch) + static_cast<size_t>(x + b) * 4;
+      const uint8_t* p =
+          buffer.data() + (static_cast<size_t>(y + b) * pitch) + static_cast<size_t>(x + b) * 4;
       ASSERT_EQ(0, memcmp(p, At(picture, w, x, y), 4)) << x << "," << y;
       opaque += p[3] == 255;
     }
@@ -190,8 +200,8 @@ TEST(FontFile, DamagedFilesLoadWhatLiesInsideTheFile) {
   std::vector<uint8_t> good(kOneGlyphFont, kOneGlyphFont + sizeof kOneGlyphFont);
   struct {
     const char* what;
-    size_t keep;          // bytes of the file kept
-    size_t patchAt;       // byte patched (or SIZE_MAX)
+    size_t keep;     // bytes of the file kept
+    size_t patchAt;  // byte patched (or SIZE_MAX)
     uint8_t value;
     bool parsed;
     bool hasGlyph;
@@ -221,7 +231,8 @@ TEST(FontTable, HoldsTwentyFonts) {
   ResetFontTable();
   for (int i = 0; i < CFontTable::kMaxFonts; ++i)
     ASSERT_EQ(FontTable().LoadFromData(kOneGlyphFont, sizeof kOneGlyphFont, "font"), i);
-  EXPECT_FATAL(FontTable().LoadFromData(kOneGlyphFont, sizeof kOneGlyphFont, "font"), "Too many fonts");
+  EXPECT_FATAL(FontTable().LoadFromData(kOneGlyphFont, sizeof kOneGlyphFont, "font"),
+               "Too many fonts");
   EXPECT_EQ(FontTable().Count(), CFontTable::kMaxFonts);
   ResetFontTable();
   EXPECT_EQ(FontTable().Count(), 0);

@@ -11,7 +11,8 @@ namespace {
 std::vector<uint8_t> Ints(std::initializer_list<int> values, const std::string& strings = "") {
   std::vector<uint8_t> out;
   for (int v : values)
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
   out.insert(out.end(), strings.begin(), strings.end());
   return out;
 }
@@ -22,8 +23,9 @@ TEST(ProjectFile, ReadsSizeFontsAndSoundGroupsWithTheirLimits) {
   // Header, two font offsets and four group records end at 72, where the
   // strings begin. Groups: 7 (two names), 65001 (skipped: id), 2 (skipped:
   // 1001 variants), 65000 (kept).
-  std::vector<uint8_t> file = Ints({800, 600, 2, 4, 72, 75, 7, 2, 78, 65001, 1, 78, 2, 1001, 78, 65000, 1, 85},
-                                   std::string("F0\0F1\0Aa\0Bbb\0C\0", 15));
+  std::vector<uint8_t> file =
+      Ints({800, 600, 2, 4, 72, 75, 7, 2, 78, 65001, 1, 78, 2, 1001, 78, 65000, 1, 85},
+           std::string("F0\0F1\0Aa\0Bbb\0C\0", 15));
   TProjectFile project;
   ASSERT_TRUE(ReadProjectFile(file.data(), file.size(), project));
   EXPECT_EQ(project.logicalWidth, 800);
@@ -48,9 +50,12 @@ TEST(ProjectFile, DamagedFilesAreFatal) {
       {"font table cut", Ints({800, 600, 2, 0, 8}), "Broken project file: font table"},
       {"font name outside", Ints({800, 600, 1, 0, 400}), "Broken project file: font name"},
       {"font name negative", Ints({800, 600, 1, 0, -4}), "Broken project file: font name"},
-      {"font name unterminated", Ints({800, 600, 1, 0, 20}, "abc"), "Broken project file: font name"},
-      {"huge group count", Ints({800, 600, 0, 0x7FFFFFFF}), "Broken project file: sound group table"},
-      {"group table cut", Ints({800, 600, 0, 2, 1, 1, 16}), "Broken project file: sound group table"},
+      {"font name unterminated", Ints({800, 600, 1, 0, 20}, "abc"),
+       "Broken project file: font name"},
+      {"huge group count", Ints({800, 600, 0, 0x7FFFFFFF}),
+       "Broken project file: sound group table"},
+      {"group table cut", Ints({800, 600, 0, 2, 1, 1, 16}),
+       "Broken project file: sound group table"},
       {"group names cut", Ints({800, 600, 0, 1, 1, 3, 28}, std::string("a\0b\0", 4)),
        "Broken project file: sound group names"},
   };

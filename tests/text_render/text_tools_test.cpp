@@ -132,11 +132,11 @@ TEST(TextTools, TgprojectWritesWhatTheEngineReadsFromTheArchives) {
   ASSERT_EQ(RunTool(std::string(TGFONT_PATH) + " build " + fnt + " --size 18"), 0);
   std::vector<uint8_t> font = ReadBytes(fnt);
   std::string error;
-  ASSERT_TRUE(WriteFileBytes(dir.path() + "/resource.res",
-                             WriteArchive({}, {Entry("\\Output\\Project.prj", bytes),
-                                               Entry("\\Fonts\\Main.fnt", font),
-                                               Entry("\\Fonts\\Small.fnt", font)}),
-                             error))
+  ASSERT_TRUE(WriteFileBytes(
+      dir.path() + "/resource.res",
+      WriteArchive({}, {Entry("\\Output\\Project.prj", bytes), Entry("\\Fonts\\Main.fnt", font),
+                        Entry("\\Fonts\\Small.fnt", font)}),
+      error))
       << error;
   CResourceManager manager;
   manager.Open(dir.path(), nullptr, 0, 800, 600);
@@ -179,8 +179,12 @@ TEST(TextTools, TgprojectWritesWhatTheEngineReadsFromTheArchives) {
             "logical 1920 x 1200\nfont 0 \\Fonts\\Main.fnt\nfont 1 \\Fonts\\Small.fnt\n"
             "sound-group 3 Steps1 Steps2\nsound-group 0 Door\n");
   // Options the file cannot hold are refused.
-  EXPECT_EQ(RunTool(std::string(TGPROJECT_PATH) + " build " + prj + " --logical 1920 1200 --sound-group 65001 A"), 1);
-  EXPECT_EQ(RunTool(std::string(TGPROJECT_PATH) + " build " + prj + " --logical 1920 1200 --sound-group 2"), 1);
+  EXPECT_EQ(RunTool(std::string(TGPROJECT_PATH) + " build " + prj +
+                    " --logical 1920 1200 --sound-group 65001 A"),
+            1);
+  EXPECT_EQ(RunTool(std::string(TGPROJECT_PATH) + " build " + prj +
+                    " --logical 1920 1200 --sound-group 2"),
+            1);
   EXPECT_EQ(RunTool(std::string(TGPROJECT_PATH) + " build " + prj + " --font A"), 1);
 #endif
 }

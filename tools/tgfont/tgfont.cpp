@@ -38,7 +38,8 @@ void AddRange(std::set<int>& codes, int first, int last) {
 }
 
 int ParseCodePoint(const std::string& s) {
-  if (s.size() < 3 || (s[0] != 'U' && s[0] != 'u') || s[1] != '+') throw std::runtime_error("bad code point '" + s + "'");
+  if (s.size() < 3 || (s[0] != 'U' && s[0] != 'u') || s[1] != '+')
+    throw std::runtime_error("bad code point '" + s + "'");
   char* end = nullptr;
   long v = std::strtol(s.c_str() + 2, &end, 16);
   if (*end || v < 0 || v > 0xFFFF) throw std::runtime_error("bad code point '" + s + "'");
@@ -50,7 +51,8 @@ std::set<int> ParseCharSet(const std::string& spec) {
   size_t start = 0;
   while (start <= spec.size()) {
     size_t comma = spec.find(',', start);
-    std::string item = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::string item =
+        spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (item == "ascii") {
       AddRange(codes, 32, 126);
     } else if (item == "latin1") {
@@ -62,7 +64,8 @@ std::set<int> ParseCharSet(const std::string& spec) {
       if (dash == std::string::npos)
         codes.insert(ParseCodePoint(item));
       else
-        AddRange(codes, ParseCodePoint(item.substr(0, dash)), ParseCodePoint(item.substr(dash + 1)));
+        AddRange(codes, ParseCodePoint(item.substr(0, dash)),
+                 ParseCodePoint(item.substr(dash + 1)));
     }
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -125,12 +128,15 @@ TBuiltGlyph RenderGlyph(FT_Face face, int code, int ascender) {
   return g;
 }
 
-int Build(const std::string& out, const std::string& fontPath, int size, const std::set<int>& codes) {
+int Build(const std::string& out, const std::string& fontPath, int size,
+          const std::set<int>& codes) {
   FT_Library library;
   if (FT_Init_FreeType(&library)) throw std::runtime_error("cannot start FreeType");
   FT_Face face;
-  if (FT_New_Face(library, fontPath.c_str(), 0, &face)) throw std::runtime_error("cannot open font '" + fontPath + "'");
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size))) throw std::runtime_error("cannot set the pixel size");
+  if (FT_New_Face(library, fontPath.c_str(), 0, &face))
+    throw std::runtime_error("cannot open font '" + fontPath + "'");
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)))
+    throw std::runtime_error("cannot set the pixel size");
   // Glyph pictures start at the line's top: that is the font's ascender or
   // the highest accent among the chosen glyphs, so capitals with a caron
   // keep it.
@@ -139,8 +145,8 @@ int Build(const std::string& out, const std::string& fontPath, int size, const s
     if (FT_Get_Char_Index(face, static_cast<FT_ULong>(code)) &&
         !FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL))
       ascender = std::max(ascender, face->glyph->bitmap_top);
-  const int lineHeight =
-      std::max(Round26(face->size->metrics.height), ascender - Round26(face->size->metrics.descender));
+  const int lineHeight = std::max(Round26(face->size->metrics.height),
+                                  ascender - Round26(face->size->metrics.descender));
   int defaultAdvance = size / 3;
   if (FT_Get_Char_Index(face, 32) && !FT_Load_Char(face, 32, FT_LOAD_DEFAULT))
     defaultAdvance = Round26(face->glyph->advance.x);
@@ -177,9 +183,10 @@ int Build(const std::string& out, const std::string& fontPath, int size, const s
   std::ofstream f(out, std::ios::binary);
   f.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   if (!f) throw std::runtime_error("cannot write '" + out + "'");
-  std::printf("%s: %zu glyphs, maxCode %d, lineHeight %d, defaultAdvance %d, %zu bytes\n", out.c_str(),
-              glyphs.size(), maxCode, lineHeight, defaultAdvance, file.size());
-  for (int code : missing) std::fprintf(stderr, "tgfont: warning: the font has no glyph for U+%04X\n", code);
+  std::printf("%s: %zu glyphs, maxCode %d, lineHeight %d, defaultAdvance %d, %zu bytes\n",
+              out.c_str(), glyphs.size(), maxCode, lineHeight, defaultAdvance, file.size());
+  for (int code : missing)
+    std::fprintf(stderr, "tgfont: warning: the font has no glyph for U+%04X\n", code);
   return 0;
 }
 

@@ -31,7 +31,8 @@ int ParseInt(const std::string& s, int low, int high, const char* what) {
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
   if (s.empty() || *end || v < low || v > high)
-    throw std::runtime_error(std::string(what) + " must be " + std::to_string(low) + " to " + std::to_string(high));
+    throw std::runtime_error(std::string(what) + " must be " + std::to_string(low) + " to " +
+                             std::to_string(high));
   return static_cast<int>(v);
 }
 
@@ -69,7 +70,8 @@ std::vector<uint8_t> Write(int width, int height, const std::vector<std::string>
 }
 
 void CheckName(const std::string& name, const char* what) {
-  if (name.empty() || name.rfind("--", 0) == 0) throw std::runtime_error(std::string(what) + " needs a name");
+  if (name.empty() || name.rfind("--", 0) == 0)
+    throw std::runtime_error(std::string(what) + " needs a name");
 }
 
 int Build(const std::vector<std::string>& args) {
@@ -87,16 +89,19 @@ int Build(const std::vector<std::string>& args) {
     } else if (a == "--font") {
       if (i + 1 >= args.size()) throw std::runtime_error("--font needs a name");
       CheckName(args[++i], "--font");
-      if (fonts.size() == static_cast<size_t>(kProjectMaxFonts)) throw std::runtime_error("at most 20 fonts");
+      if (fonts.size() == static_cast<size_t>(kProjectMaxFonts))
+        throw std::runtime_error("at most 20 fonts");
       fonts.push_back(args[i]);
     } else if (a == "--sound-group") {
       if (i + 1 >= args.size()) throw std::runtime_error("--sound-group needs an id");
       TGroup g;
       g.id = ParseInt(args[++i], 0, kProjectMaxGroupId, "a sound group id");
       for (const TGroup& other : groups)
-        if (other.id == g.id) throw std::runtime_error("sound group " + std::to_string(g.id) + " given twice");
+        if (other.id == g.id)
+          throw std::runtime_error("sound group " + std::to_string(g.id) + " given twice");
       while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) g.names.push_back(args[++i]);
-      if (g.names.empty()) throw std::runtime_error("sound group " + std::to_string(g.id) + " has no names");
+      if (g.names.empty())
+        throw std::runtime_error("sound group " + std::to_string(g.id) + " has no names");
       if (g.names.size() > static_cast<size_t>(kProjectMaxVariants))
         throw std::runtime_error("a sound group has at most 1000 names");
       groups.push_back(std::move(g));
@@ -119,7 +124,8 @@ int Info(const std::string& path) {
   TProjectFile project;
   if (!ReadProjectFile(bytes.data(), bytes.size(), project)) return 1;
   std::printf("logical %d x %d\n", project.logicalWidth, project.logicalHeight);
-  for (size_t i = 0; i < project.fonts.size(); ++i) std::printf("font %zu %s\n", i, project.fonts[i].c_str());
+  for (size_t i = 0; i < project.fonts.size(); ++i)
+    std::printf("font %zu %s\n", i, project.fonts[i].c_str());
   for (const TProjectSoundGroup& g : project.soundGroups) {
     std::printf("sound-group %d", g.groupId);
     for (const std::string& name : g.names) std::printf(" %s", name.c_str());
