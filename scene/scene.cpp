@@ -22,7 +22,7 @@ const char* NodeKey(const CSceneNode* node) { return node->Name(); }
 
 // Grids larger than this many cells are left empty: no scene comes near it
 // and a damaged header must not make the engine allocate gigabytes.
-constexpr long long kMaxGridCells = 1LL << 26;
+constexpr long long kMaxGridCells = 1LL << 24;
 
 void DecodeInto(WalkGrid& grid, const TPropsData& data, int fillValue) {
   grid.DecodeData(data.bytes, data.length > 0 ? static_cast<size_t>(data.length) : 0,
@@ -100,7 +100,9 @@ CSceneNode* CScene::CreateNode(const char* name, CSceneNode* parent) {
   TPropsNode* record = Props().New<TPropsNode>();
   std::string autoName;
   if (!name || !name[0]) {
-    autoName = node->MakeAutoName();
+    // Also unique against names such as ":0000002a" given by hand.
+    do autoName = node->MakeAutoName();
+    while (FindNode(autoName.c_str()));
     name = autoName.c_str();
   }
   size_t n = strlen(name);

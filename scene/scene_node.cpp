@@ -42,6 +42,7 @@ char* CopyText(const char* text) {
 
 std::string CSceneNode::MakeAutoName() {
   auto& used = AutoNumbers();
+  if (autoNumber_) used.erase(autoNumber_);
   while (g_nextAutoNumber == 0 || used.count(g_nextAutoNumber)) ++g_nextAutoNumber;
   autoNumber_ = g_nextAutoNumber++;
   used.insert(autoNumber_);

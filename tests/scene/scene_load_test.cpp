@@ -207,3 +207,25 @@ TEST(SceneLoad, SoundKeysAppendItemsAndEveryTypeLoads) {
   ASSERT_NE(converted, nullptr) << "AnimSet2D becomes an AnimSet";
   EXPECT_EQ(converted->TimeLength, 700);
 }
+
+TEST(SceneLoad, GridSizesFromTheHeader) {
+  struct TCase {
+    const char* header;
+    int clickW, clickH, walkW, walkH;
+  };
+  const TCase cases[] = {
+      {"DimX=1921\nDimY=1200\n", 481, 300, 481, 300},
+      {"DimX=100\nDimY=50\nPolDivX=10\nPolDivY=7\n", 10, 8, 10, 8},
+      {"DimX=100\nDimY=50\nWalk3DDimX=30\nWalk3DDimY=20\n", 25, 13, 30, 20},
+      {"DimX=100\nDimY=50\nPolDivX=0\n", 0, 0, 0, 0},  // no cell size: no grid
+      {"DimX=2000000000\nDimY=2000000000\nPolDivX=1\nPolDivY=1\n", 0, 0, 0, 0},  // far too large
+  };
+  for (const TCase& c : cases) {
+    CLoadedScene scene(std::string("<scene>\n") + c.header + "</scene>\n");
+    EXPECT_EQ(scene->ClickGrid().Width(), c.clickW) << c.header;
+    EXPECT_EQ(scene->ClickGrid().Height(), c.clickH) << c.header;
+    EXPECT_EQ(scene->WalkGridOf().Width(), c.walkW) << c.header;
+    EXPECT_EQ(scene->WalkGridOf().Height(), c.walkH) << c.header;
+    EXPECT_EQ(scene->WalkSoundGrid().Width(), c.walkW) << c.header;
+  }
+}
