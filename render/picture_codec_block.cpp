@@ -163,6 +163,7 @@ struct TBlockTarget {
 void FillBlock(const TBlockTarget& t, size_t bx, size_t by, const uint8_t rgb[3], const uint8_t* alpha,
                uint8_t uniformAlpha) {
   uint8_t* base = t.Whole(bx, by);
+  if (!base && bx * 16 >= t.columns) return;
   for (size_t y = 0; y < 16; ++y) {
     for (size_t x = 0; x < 16; ++x) {
       uint8_t* p;
@@ -232,6 +233,7 @@ void DecodeTransformedBlock(TReader& in, int alphaMode, const TQuantTables& quan
     }
     return;
   }
+  if (bx * 16 >= t.columns) return;
   for (size_t y = 0; y < 16; ++y) {
     for (size_t x = 0; x < 16; ++x) {
       if (!t.Inside(bx * 16 + x, by * 16 + y)) continue;
@@ -372,6 +374,8 @@ bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dat
   uint8_t runColour[4] = {0, 0, 0, 0};
   uint8_t plane[256];
   for (size_t by = 0; by < blocksY; ++by) {
+    // Rows below the buffer can draw nothing: the rest of the stream is moot.
+    if (by * 16 * pitch >= destSize) return true;
     for (size_t bx = 0; bx < blocksX; ++bx) {
       if (run > 0) {
         if (!skip) FillBlock(target, bx, by, runColour, nullptr, runColour[3]);
