@@ -95,7 +95,7 @@ void CDrawList::DrawScene() {
     ResourceCache().FlushReleaseQueue();
     ResourceCache().AdvanceFrame();
   }
-  // 4. The 2D projection is built for the client area when a 2D pass begins.
+  // 4. The 2D projection is built when a 2D pass begins.
   clientWidth_ = view.clientWidth;
   clientHeight_ = view.clientHeight;
   // 5. Fade.
@@ -183,8 +183,12 @@ void CDrawList::BeginPass(int pass) {
       glDisable(GL_FOG);
       fogOn_ = false;
     }
+    // Node transforms place pictures in logical units (y up), so the 2D
+    // projection spans the logical screen and the viewport scales it to the
+    // client area whatever the window size.
+    const TViewState& view = ViewState();
     float projection[16];
-    Projection2D(clientWidth_, clientHeight_, projection);
+    Projection2D(view.logicalWidth, view.logicalHeight, projection);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(projection);
     glMatrixMode(GL_MODELVIEW);

@@ -72,7 +72,7 @@ class CDrawList {
   void SetGlEnabled(bool enabled) { gl_ = enabled; }
   bool GlEnabled() const { return gl_; }
 
-  // The client area the 2D projection was built for.
+  // The client area of the frame being drawn (scissor boxes).
   int ClientWidth() const { return clientWidth_; }
   int ClientHeight() const { return clientHeight_; }
 
@@ -103,6 +103,7 @@ inline void DrawScene() { DrawList().DrawScene(); }
 inline int StartFade(int mode) { return DrawList().StartFade(mode); }
 inline bool IsFadeRunning(int id) { return DrawList().IsFadeRunning(id); }
 
-// The 2D projection for a client area in pixels, y upward:
+// The 2D projection for a screen of width x height units, y upward:
 // x' = 2x / width - 1, y' = 2y / height - 1, as a column-major GL matrix.
+// The 2D passes use it for the logical screen.
 void Projection2D(int width, int height, float out[16]);

@@ -287,7 +287,9 @@ void CRender2D::Draw() {
   const TVertexBuffer& buffer = deformed ? quads_->Grid(grid_, deform_) : quads_->Quads();
   BindVertexBuffer(buffer);
   const TPictureHeader& h = texture_->Header();
-  int stepX = h.canvasWidth * cw / lw, stepY = h.canvasHeight * ch / lh;
+  // Repetitions sit one canvas apart in picture space (logical units, like
+  // the quads), before the object transform applies.
+  int stepX = h.canvasWidth, stepY = h.canvasHeight;
   int tiles = texture_->TileCount();
   for (int i = 0; i < repeatY_; ++i)
     for (int j = 0; j < repeatX_; ++j) {

@@ -116,7 +116,7 @@ class CRender2D : public CRenderBase {
   int RepeatX() const { return repeatX_; }
   int RepeatY() const { return repeatY_; }
 
-  // The object transform, picture space to client pixels.
+  // The object transform, picture space to the logical screen (y up).
   void SetTransform(const float matrix[16]);
   const float* Transform() const { return transform_; }
 
