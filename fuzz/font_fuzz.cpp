@@ -41,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TTextLayout layout;
     LayoutText(font, laid, wrap, wrap % 3, wrap % 3, wrap % 5 - 1, layout);
     MeasureText(font, laid.c_str(), static_cast<int>(laid.size()));
-    // The picture with a border, its rows capped to keep memory small.
-    const size_t pitch = (static_cast<size_t>(std::max(layout.width, 0)) + 20) * 4;
+    // The picture with a border, capped to keep memory small (painting is
+    // bounded by the buffer whatever the layout says).
+    const size_t pitch =
+        (std::min<size_t>(static_cast<size_t>(std::max(layout.width, 0)), 1024) + 20) * 4;
     const size_t rows = std::min<size_t>(static_cast<size_t>(std::max(layout.height, 0)) + 20, 64);
     std::vector<uint8_t> picture(pitch * rows);
     const size_t origin = (pitch + 4) * std::min<size_t>(10, rows);

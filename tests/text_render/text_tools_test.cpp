@@ -104,6 +104,17 @@ TEST(TextTools, TgfontRendersTheCzechLettersDeterministically) {
   text.SetText(u"ř a", 1, 255, 255, 255, 255, 1920, 0, 0, 0);
   EXPECT_EQ(text.Text(), u"? a");
   EXPECT_EQ(FontTable().Font(1)->maxCode, 126);
+  std::string info;
+  ASSERT_EQ(RunTool(std::string(TGFONT_PATH) + " info " + b, &info), 0);
+  EXPECT_EQ(info.find("U+003F ? left 0 right "), info.find("U+003F"));
+  EXPECT_NE(info.find("U+003F"), std::string::npos);
+  EXPECT_EQ(info.find("U+0020"), std::string::npos);  // blanks have no picture
+
+  const std::string tool = std::string(TGFONT_PATH) + " build " + b;
+  for (const char* bad :
+       {"", " --size 3", " --size 16 --chars U+12G", " --size 16 --chars U+0050-U+0040",
+        " --size 16 --font /nonexistent.ttf", " --size 16 --colour red"})
+    EXPECT_EQ(RunTool(tool + bad), 1) << bad;
   ResetFontTable();
   ViewState() = saved;
 #endif
