@@ -94,6 +94,7 @@ TBuiltGlyph RenderGlyph(FT_Face face, int code, int ascender) {
   FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bm = slot->bitmap;
   int advance = Round26(slot->advance.x);
+  // Pictures cannot reach left of the pen: ink left of it moves right.
   int x0 = std::max(slot->bitmap_left, 0);
   int y0 = ascender - slot->bitmap_top;
   int width = std::max(advance, x0 + static_cast<int>(bm.width));
