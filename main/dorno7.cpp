@@ -14,8 +14,12 @@
 #include "engine/startup.h"
 #include "engine/window_proc.h"
 #include "platform/sdl/sdl_platform.h"
+#include "runtime/engine_runtime.h"
 
 namespace {
+
+// The scene entered at start while the program has no episode.
+constexpr const char* kDemoScene = "\\Scenes\\Demo\\Demo.scn";
 
 struct TOptions {
   TStartOptions start;
@@ -23,6 +27,7 @@ struct TOptions {
   std::string screenshot;
   bool logEvents = false;
   std::string fatal;
+  std::string scene = kDemoScene;
 };
 
 TOptions g_options;
@@ -53,7 +58,7 @@ void FrameDrawn() {
 void Usage(FILE* out) {
   fputs(
       "usage: dorno7 [GAMEDIR] [--windowed | --fullscreen] [--user-dir DIR] [--frames N]\n"
-      "              [--screenshot PATH] [--log-events] [--fatal TEXT]\n",
+      "              [--screenshot PATH] [--scene FILE] [--log-events] [--fatal TEXT]\n",
       out);
 }
 
@@ -90,6 +95,10 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       const char* v = value("--screenshot");
       if (!v) return false;
       options.screenshot = v;
+    } else if (arg == "--scene") {
+      const char* v = value("--scene");
+      if (!v) return false;
+      options.scene = v;
     } else if (arg == "--log-events") {
       options.logEvents = true;
     } else if (arg == "--fatal") {
@@ -124,6 +133,9 @@ int main(int argc, char** argv) {
   SetPlatform(platform.get());
 
   if (!g_options.fatal.empty()) Log(LogFatal, "%s", g_options.fatal.c_str());
+
+  InstallEngineRuntime();
+  SetStartScene(g_options.scene);
 
   CEventLogger logger;
   if (g_options.logEvents) RegisterProcess(&logger);

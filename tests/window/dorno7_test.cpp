@@ -18,6 +18,8 @@
 namespace {
 
 std::string Dorno7() { return std::string(getenv("TG_BINARY_DIR")) + "/dorno7"; }
+// The demo game folder the build makes: the engine needs its archives.
+std::string GameDir() { return std::string(getenv("TG_BINARY_DIR")) + "/game"; }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -69,9 +71,10 @@ std::string Xvfb() {
 int Drive(const char* mode, const CTempDir& dir, std::string& out, std::string& log) {
   std::string logFile = dir.path() + "/run.log";
   std::string script = std::string(getenv("TG_SOURCE_DIR")) + "/tests/window/drive_e2e.sh";
-  int code = RunShell(Xvfb() + "bash " + Quote(script) + " " + mode + " " + Quote(Dorno7()) + " " +
-                          Quote(logFile) + " " + Quote(dir.path() + "/user"),
-                      out);
+  int code =
+      RunShell(Xvfb() + "bash " + Quote(script) + " " + mode + " " + Quote(Dorno7()) + " " +
+                   Quote(logFile) + " " + Quote(dir.path() + "/user") + " " + Quote(GameDir()),
+               out);
   log = ReadFile(logFile);
   return code;
 }
@@ -109,8 +112,9 @@ TEST(Dorno7, FramesAndScreenshotUnderXvfbWriteAPngOfTheWindowSize) {
   CTempDir dir;
   std::string png = dir.path() + "/out.png";
   std::string out;
-  int code = RunShell(Xvfb() + Quote(Dorno7()) + " --windowed --frames 30 --screenshot " +
-                          Quote(png) + " --user-dir " + Quote(dir.path() + "/user"),
+  int code = RunShell(Xvfb() + Quote(Dorno7()) + " " + Quote(GameDir()) +
+                          " --windowed --frames 30 --screenshot " + Quote(png) + " --user-dir " +
+                          Quote(dir.path() + "/user"),
                       out);
   EXPECT_EQ(code, 0) << out;
   unsigned width = 0, height = 0;
@@ -124,7 +128,7 @@ TEST(Dorno7, FramesAndScreenshotOnTheOffscreenDriver) {
   CTempDir dir;
   std::string png = dir.path() + "/out.png";
   std::string out;
-  int code = RunShell("SDL_VIDEODRIVER=offscreen " + Quote(Dorno7()) +
+  int code = RunShell("SDL_VIDEODRIVER=offscreen " + Quote(Dorno7()) + " " + Quote(GameDir()) +
                           " --windowed --frames 5 --screenshot " + Quote(png) + " --user-dir " +
                           Quote(dir.path()),
                       out);

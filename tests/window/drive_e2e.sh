@@ -4,10 +4,10 @@
 # SIGTERM (which closes it like the window's close button).
 #   click:  a left click at (300,200); waits for the release event
 #   resize: the window resized to 800x600; waits for the corrected 800x500
-# Usage: drive_e2e.sh click|resize DORNO7 LOGFILE USERDIR
+# Usage: drive_e2e.sh click|resize DORNO7 LOGFILE USERDIR GAMEDIR
 set -u
-mode=$1 dorno7=$2 log=$3 user=$4
-"$dorno7" --windowed --log-events --user-dir "$user" >"$log" 2>&1 &
+mode=$1 dorno7=$2 log=$3 user=$4 game=$5
+"$dorno7" "$game" --windowed --log-events --user-dir "$user" >"$log" 2>&1 &
 pid=$!
 win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Dorno 7 Extra$' | head -n 1)
 if [ -z "$win" ]; then
