@@ -40,7 +40,8 @@ bool ClickKeyOf(const CSceneNode* node, TClickKey& key) {
     key = {0, map->Map() && map->Map()->IsMain ? 0 : 1, 0};
     return true;
   }
-  if (auto* item = static_cast<CSceneObjectClickMapItem*>(node->GetObject(ObjectTypeClickMapItem))) {
+  if (auto* item =
+          static_cast<CSceneObjectClickMapItem*>(node->GetObject(ObjectTypeClickMapItem))) {
     const TPropsClickMapItem* r = item->Item();
     key = {1, r ? r->z_level : 0, r ? r->z : 0};
     return true;
@@ -126,7 +127,8 @@ CSceneNode* CScene::CloneNode(const CSceneNode* source) {
     if (!loader || !object->Schema()) continue;
     CSceneObject* clone = loader->CreateObject();
     if (!clone) continue;
-    clone->SetProps(object->GetProps() ? Props().Copy(*object->Schema(), object->GetProps()) : nullptr);
+    clone->SetProps(object->GetProps() ? Props().Copy(*object->Schema(), object->GetProps())
+                                       : nullptr);
     clone->SetDirty(true);
     node->AddObject(clone);
   }
@@ -415,9 +417,11 @@ void CScene::DrawClickGrid() {
   clickGrid_.Clear();
   for (CSceneNode* node : clickOrder_) {
     if (!node->Visible()) continue;
-    if (auto* item = static_cast<CSceneObjectClickMapItem*>(node->GetObject(ObjectTypeClickMapItem))) {
+    if (auto* item =
+            static_cast<CSceneObjectClickMapItem*>(node->GetObject(ObjectTypeClickMapItem))) {
       const TPropsClickMapItem* r = item->Item();
-      if (r && (clickLevel_ == -1 || clickLevel_ == r->z_level)) DecodeInto(clickGrid_, r->Data, r->Id);
+      if (r && (clickLevel_ == -1 || clickLevel_ == r->z_level))
+        DecodeInto(clickGrid_, r->Data, r->Id);
     }
     if (auto* map = static_cast<CSceneObjectClickMap*>(node->GetObject(ObjectTypeClickMap)))
       if (map->Map()) DecodeInto(clickGrid_, map->Map()->Data, 0);

@@ -20,12 +20,11 @@ struct TPropsScene {
   float Walk3DX1, Walk3DX2, Walk3DY1, Walk3DY2;
   int32_t Walk3DDimX, Walk3DDimY;
 };
-TG_PROPS_SCHEMA(TPropsScene, '\n', nullptr,
-    TG_PROP(DimX, Int, "0"), TG_PROP(DimY, Int, "0"),
-    TG_PROP(PolDivX, Int, "4"), TG_PROP(PolDivY, Int, "4"),
-    TG_PROP(Walk3DX1, Float, "0"), TG_PROP(Walk3DX2, Float, "0"),
-    TG_PROP(Walk3DY1, Float, "0"), TG_PROP(Walk3DY2, Float, "0"),
-    TG_PROP(Walk3DDimX, Int, "0"), TG_PROP(Walk3DDimY, Int, "0"));
+TG_PROPS_SCHEMA(TPropsScene, '\n', nullptr, TG_PROP(DimX, Int, "0"), TG_PROP(DimY, Int, "0"),
+                TG_PROP(PolDivX, Int, "4"), TG_PROP(PolDivY, Int, "4"),
+                TG_PROP(Walk3DX1, Float, "0"), TG_PROP(Walk3DX2, Float, "0"),
+                TG_PROP(Walk3DY1, Float, "0"), TG_PROP(Walk3DY2, Float, "0"),
+                TG_PROP(Walk3DDimX, Int, "0"), TG_PROP(Walk3DDimY, Int, "0"));
 
 // The logical screen and the 2D scroll position that node transforms use.
 // The 2D renderer keeps the scroll position up to date.

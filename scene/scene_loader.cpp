@@ -27,7 +27,8 @@ void SetNodeKey(CSceneNode* node, const char* key, const char* value) {
 }  // namespace
 
 void SetRecordKey(const TPropsStructDef& schema, void* record, const char* key, const char* value) {
-  if (const TPropsItemDef* item = Props().FindItem(schema, key, false)) Props().SetValue(*item, record, value);
+  if (const TPropsItemDef* item = Props().FindItem(schema, key, false))
+    Props().SetValue(*item, record, value);
 }
 
 // ---- base loader ----
@@ -62,15 +63,24 @@ CSceneObject2DLoader::CSceneObject2DLoader()
     : CSceneObjectLoader("Object2D", ObjectTypeObject2D, &PropsSchema<TPropsObject2D>) {}
 
 bool CSceneObject2DLoader::OnExtraKey(void* record, const char* key, const char* value) {
-  if (KeyIs(key, "x")) SetNodeKey(node_, "PosX", value);
-  else if (KeyIs(key, "y")) SetNodeKey(node_, "PosY", value);
-  else if (KeyIs(key, "level")) SetRecordKey(*schema_, record, "OrderLevel", value);
-  else if (KeyIs(key, "z")) SetRecordKey(*schema_, record, "Order", value);
-  else if (KeyIs(key, "ScrollRatioX")) SetNodeKey(node_, "ScrollX", value);
-  else if (KeyIs(key, "ScrollRatioY")) SetNodeKey(node_, "ScrollY", value);
-  else if (KeyIs(key, "ScaleX")) SetNodeKey(node_, "ScaleX", value);
-  else if (KeyIs(key, "ScaleY")) SetNodeKey(node_, "ScaleY", value);
-  else return false;
+  if (KeyIs(key, "x"))
+    SetNodeKey(node_, "PosX", value);
+  else if (KeyIs(key, "y"))
+    SetNodeKey(node_, "PosY", value);
+  else if (KeyIs(key, "level"))
+    SetRecordKey(*schema_, record, "OrderLevel", value);
+  else if (KeyIs(key, "z"))
+    SetRecordKey(*schema_, record, "Order", value);
+  else if (KeyIs(key, "ScrollRatioX"))
+    SetNodeKey(node_, "ScrollX", value);
+  else if (KeyIs(key, "ScrollRatioY"))
+    SetNodeKey(node_, "ScrollY", value);
+  else if (KeyIs(key, "ScaleX"))
+    SetNodeKey(node_, "ScaleX", value);
+  else if (KeyIs(key, "ScaleY"))
+    SetNodeKey(node_, "ScaleY", value);
+  else
+    return false;
   return true;
 }
 
@@ -80,10 +90,14 @@ CSceneObjectTextLoader::CSceneObjectTextLoader()
     : CSceneObjectLoader("Text", ObjectTypeText, &PropsSchema<TPropsText>) {}
 
 bool CSceneObjectTextLoader::OnExtraKey(void* record, const char* key, const char* value) {
-  if (KeyIs(key, "x")) SetNodeKey(node_, "PosX", value);
-  else if (KeyIs(key, "y")) SetNodeKey(node_, "PosY", value);
-  else if (KeyIs(key, "z")) SetRecordKey(*schema_, record, "Order", value);
-  else return false;
+  if (KeyIs(key, "x"))
+    SetNodeKey(node_, "PosX", value);
+  else if (KeyIs(key, "y"))
+    SetNodeKey(node_, "PosY", value);
+  else if (KeyIs(key, "z"))
+    SetRecordKey(*schema_, record, "Order", value);
+  else
+    return false;
   return true;
 }
 
@@ -136,9 +150,12 @@ bool CSceneObjectClickMapBaseLoader::OnExtraKey(void* record, const char* key, c
 }
 
 CSceneObjectClickMapItemLoader::CSceneObjectClickMapItemLoader()
-    : CSceneObjectClickMapBaseLoader("ClickMapItem", ObjectTypeClickMapItem, &PropsSchema<TPropsClickMapItem>) {}
+    : CSceneObjectClickMapBaseLoader("ClickMapItem", ObjectTypeClickMapItem,
+                                     &PropsSchema<TPropsClickMapItem>) {}
 
-CSceneObject* CSceneObjectClickMapItemLoader::CreateObject() { return new CSceneObjectClickMapItem(this); }
+CSceneObject* CSceneObjectClickMapItemLoader::CreateObject() {
+  return new CSceneObjectClickMapItem(this);
+}
 
 CSceneObjectClickMapLoader::CSceneObjectClickMapLoader(const char* typeName, int id)
     : CSceneObjectClickMapBaseLoader(typeName, id, &PropsSchema<TPropsClickMap>) {}
@@ -163,7 +180,8 @@ CSceneObject* CSceneObjectPolygonMapOldLoader::CreateObject() {
 
 // ---- registry ----
 
-CSceneObjectLoaders::CSceneObjectLoaders() : byName_(&CSceneObjectLoader::nameLink, LoaderKey, CompareString, true) {}
+CSceneObjectLoaders::CSceneObjectLoaders()
+    : byName_(&CSceneObjectLoader::nameLink, LoaderKey, CompareString, true) {}
 
 CSceneObjectLoaders::~CSceneObjectLoaders() { byName_.Clear(); }
 
@@ -186,7 +204,8 @@ bool CSceneObjectLoaders::Replace(std::unique_ptr<CSceneObjectLoader> loader) {
   for (auto& slot : loaders_) {
     if (slot.get() != old) continue;
     byName_.Remove(old);
-    if (old->Id() >= 1 && old->Id() < ObjectTypeCount && byId_[old->Id()] == old) byId_[old->Id()] = nullptr;
+    if (old->Id() >= 1 && old->Id() < ObjectTypeCount && byId_[old->Id()] == old)
+      byId_[old->Id()] = nullptr;
     int id = loader->Id();
     if (id >= 1 && id < ObjectTypeCount) byId_[id] = loader.get();
     byName_.Insert(loader.get());
@@ -210,31 +229,32 @@ void CSceneObjectLoaders::RegisterDefaults() {
   Register(make_unique<CSceneObjectAnimSet2DLoader>());
   Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectAnimSet>>("AnimSet", ObjectTypeAnimSet,
                                                                       &PropsSchema<TPropsAnimSet>));
-  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectCharPos2D>>("CharPos2D", ObjectTypeCharPos2D,
-                                                                        &PropsSchema<TPropsCharPos2D>));
-  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectCharPos3D>>("CharPos3D", ObjectTypeCharPos3D,
-                                                                        &PropsSchema<TPropsCharPos3D>));
+  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectCharPos2D>>(
+      "CharPos2D", ObjectTypeCharPos2D, &PropsSchema<TPropsCharPos2D>));
+  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectCharPos3D>>(
+      "CharPos3D", ObjectTypeCharPos3D, &PropsSchema<TPropsCharPos3D>));
   Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectCamera>>("Camera", ObjectTypeCamera,
                                                                      &PropsSchema<TPropsCamera>));
   Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectChar2D>>("Char2D", ObjectTypeChar2D,
                                                                      &PropsSchema<TPropsChar2D>));
   Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectChar3D>>("Char3D", ObjectTypeChar3D,
                                                                      &PropsSchema<TPropsChar3D>));
-  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectCharVirt>>("VirtChar", ObjectTypeVirtChar,
-                                                                       &PropsSchema<TPropsVirtChar>));
+  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectCharVirt>>(
+      "VirtChar", ObjectTypeVirtChar, &PropsSchema<TPropsVirtChar>));
   Register(make_unique<CSceneObjectSoundLoader>());
   Register(make_unique<CSceneObjectTextLoader>());
   Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectVideo>>("Video", ObjectTypeVideo,
                                                                     &PropsSchema<TPropsVideo>));
   Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectLight>>("Light", ObjectTypeLight,
                                                                     &PropsSchema<TPropsLight>));
-  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectLight>>("Fog", ObjectTypeFog, &PropsSchema<TPropsFog>));
+  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectLight>>("Fog", ObjectTypeFog,
+                                                                    &PropsSchema<TPropsFog>));
   Register(make_unique<CSceneObjectSimpleLoader<CSceneObject3D>>("Object3D", ObjectTypeObject3D,
                                                                  &PropsSchema<TPropsObject3D>));
-  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectShadowCaster>>("ShadowCaster", ObjectTypeShadowCaster,
-                                                                           &PropsSchema<TPropsShadowCaster>));
-  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectAnimSet3D>>("AnimSet3D", ObjectTypeAnimSet3D,
-                                                                        &PropsSchema<TPropsAnimSet3D>));
+  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectShadowCaster>>(
+      "ShadowCaster", ObjectTypeShadowCaster, &PropsSchema<TPropsShadowCaster>));
+  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectAnimSet3D>>(
+      "AnimSet3D", ObjectTypeAnimSet3D, &PropsSchema<TPropsAnimSet3D>));
   Register(make_unique<CSceneObjectPolygonOldLoader>());
   Register(make_unique<CSceneObjectClickMapItemLoader>());
   Register(make_unique<CSceneObjectPolygonMapOldLoader>());
@@ -243,8 +263,8 @@ void CSceneObjectLoaders::RegisterDefaults() {
   Register(make_unique<CSceneObjectClickMapLoader>("WalkSound", ObjectTypeWalkSound));
   Register(make_unique<CSceneObjectClickMapLoader>("Walk3DMap", ObjectTypeWalk3DMap));
   Register(make_unique<CSceneObjectClickMapLoader>("Walk3DSound", ObjectTypeWalk3DSound));
-  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectWalkLevel>>("WalkLevel", ObjectTypeWalkLevel,
-                                                                        &PropsSchema<TPropsWalkLevel>));
+  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectWalkLevel>>(
+      "WalkLevel", ObjectTypeWalkLevel, &PropsSchema<TPropsWalkLevel>));
 }
 
 CSceneObjectLoaders& SceneObjectLoaders() {

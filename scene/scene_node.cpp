@@ -170,7 +170,8 @@ bool CSceneNode::AddObject(CSceneObject* object) {
   object->node_ = this;
   if (type == ObjectTypeObject2D) object2D_ = object;
   if (type == ObjectTypeText) text_ = object;
-  if (scene_ && (type == ObjectTypeClickMap || type == ObjectTypeClickMapItem)) scene_->UpdateClickOrder(this);
+  if (scene_ && (type == ObjectTypeClickMap || type == ObjectTypeClickMapItem))
+    scene_->UpdateClickOrder(this);
   return true;
 }
 
@@ -213,7 +214,8 @@ void CSceneNode::DestroyObject(int type) {
   objects_.erase(std::find(objects_.begin(), objects_.end(), object));
   if (object == object2D_) object2D_ = nullptr;
   if (object == text_) text_ = nullptr;
-  if (scene_ && (type == ObjectTypeClickMap || type == ObjectTypeClickMapItem)) scene_->UpdateClickOrder(this);
+  if (scene_ && (type == ObjectTypeClickMap || type == ObjectTypeClickMapItem))
+    scene_->UpdateClickOrder(this);
   delete object;
 }
 
@@ -270,7 +272,8 @@ void CSceneNode::Hide() {
     std::vector<CSceneNode*> bound;
     for (CSceneNode* node : scene_->Nodes()) {
       const TPropsNode* np = node->Props();
-      if (node != this && np && np->Camera && CompareStringNoCase(np->Camera, Name()) == 0) bound.push_back(node);
+      if (node != this && np && np->Camera && CompareStringNoCase(np->Camera, Name()) == 0)
+        bound.push_back(node);
     }
     for (CSceneNode* node : bound) node->Hide();
   }
@@ -441,7 +444,8 @@ void CSceneNode::AdvanceMovement(int32_t now) {
   if (!m.moving || !p) return;
   if (m.steps) {
     int frame = -1;
-    if (!g_frameStepQuery || !g_frameStepQuery(this, frame) || frame < 0 || frame >= m.stepCount) return;
+    if (!g_frameStepQuery || !g_frameStepQuery(this, frame) || frame < 0 || frame >= m.stepCount)
+      return;
     p->PosX += m.steps[frame] * m.dirX * p->ScaleX;
     p->PosY += m.steps[frame] * m.dirY * p->ScaleY;
   } else {

@@ -15,7 +15,8 @@
 class CScene;
 
 TG_ENUM_TABLE(PivotTypeNames, {"LeftUp", 0}, {"CenterUp", 1}, {"RightUp", 2}, {"LeftCenter", 3},
-              {"Center", 4}, {"RightCenter", 5}, {"LeftDown", 6}, {"CenterDown", 7}, {"RightDown", 8});
+              {"Center", 4}, {"RightCenter", 5}, {"LeftDown", 6}, {"CenterDown", 7},
+              {"RightDown", 8});
 
 enum TPivotType : int32_t {
   PivotLeftUp = 0,
@@ -42,18 +43,13 @@ struct TPropsNode {
   float PivotX, PivotY;
   float Rotation;
 };
-TG_PROPS_SCHEMA(TPropsNode, '\n', nullptr,
-    TG_PROP(Name, String),
-    TG_PROP(Parent, String),
-    TG_PROP(Automatic, Bool, "0"),
-    TG_PROP(InheritVisibility, Bool, "0"),
-    TG_PROP(Camera, String),
-    TG_PROP(PosX, Float, "0"), TG_PROP(PosY, Float, "0"),
-    TG_PROP(ScaleX, Float, "1"), TG_PROP(ScaleY, Float, "1"),
-    TG_PROP(ScrollX, Float, "1"), TG_PROP(ScrollY, Float, "1"),
-    TG_PROP(PivotType, Enum, "LeftUp", PivotTypeNames),
-    TG_PROP(PivotX, Float, "0"), TG_PROP(PivotY, Float, "0"),
-    TG_PROP(Rotation, Float, "0"));
+TG_PROPS_SCHEMA(TPropsNode, '\n', nullptr, TG_PROP(Name, String), TG_PROP(Parent, String),
+                TG_PROP(Automatic, Bool, "0"), TG_PROP(InheritVisibility, Bool, "0"),
+                TG_PROP(Camera, String), TG_PROP(PosX, Float, "0"), TG_PROP(PosY, Float, "0"),
+                TG_PROP(ScaleX, Float, "1"), TG_PROP(ScaleY, Float, "1"),
+                TG_PROP(ScrollX, Float, "1"), TG_PROP(ScrollY, Float, "1"),
+                TG_PROP(PivotType, Enum, "LeftUp", PivotTypeNames), TG_PROP(PivotX, Float, "0"),
+                TG_PROP(PivotY, Float, "0"), TG_PROP(Rotation, Float, "0"));
 
 // What an animation set adds to the node while the slot is active.
 struct TNodeAnimSlot {
@@ -68,12 +64,12 @@ struct TNodeAnimSlot {
 struct TNodeMovement {
   bool moving = false;
   bool stopAtTarget = false;
-  float dirX = 0, dirY = 0;       // unit direction
-  float speed = 0;                // pixels per second
-  float acceleration = 0;         // pixels per second, per second
-  int32_t lastUpdate = 0;         // engine time of the last step
+  float dirX = 0, dirY = 0;  // unit direction
+  float speed = 0;           // pixels per second
+  float acceleration = 0;    // pixels per second, per second
+  int32_t lastUpdate = 0;    // engine time of the last step
   float targetX = 0, targetY = 0;
-  const float* steps = nullptr;   // pixels per animation frame, or null
+  const float* steps = nullptr;  // pixels per animation frame, or null
   int stepCount = 0;
 };
 
@@ -172,11 +168,11 @@ class CSceneNode {
 
  private:
   friend class CScene;
-  void Detach();                      // from the parent or the root list
-  void Register(CScene* scene);       // this node and its subtree
-  void Unregister();                  // this node and its subtree
-  void DestroyTree();                 // the unload rule for this node's subtree
-  std::string MakeAutoName();         // ":" and 8 hex digits, unique among live nodes
+  void Detach();                 // from the parent or the root list
+  void Register(CScene* scene);  // this node and its subtree
+  void Unregister();             // this node and its subtree
+  void DestroyTree();            // the unload rule for this node's subtree
+  std::string MakeAutoName();    // ":" and 8 hex digits, unique among live nodes
 
   CSceneObjectCommonProps props_;
   TMatrix4 world_;
@@ -194,7 +190,7 @@ class CSceneNode {
   TNodeMovement movement_;
   CSceneObject* object2D_ = nullptr;
   CSceneObject* text_ = nullptr;
-  uint32_t autoNumber_ = 0;           // the number of an auto name, 0 when none
+  uint32_t autoNumber_ = 0;  // the number of an auto name, 0 when none
 };
 
 // True for names a scene does not own: empty or beginning with ':'.

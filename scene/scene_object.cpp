@@ -49,7 +49,8 @@ void CSceneObject::SetAux(CSceneObjectAux* aux) {
   aux_ = aux;
 }
 
-CSceneObjectCommonProps::CSceneObjectCommonProps(const TPropsStructDef* schema, CSceneObjectLoader* loader)
+CSceneObjectCommonProps::CSceneObjectCommonProps(const TPropsStructDef* schema,
+                                                 CSceneObjectLoader* loader)
     : CSceneObject(loader) {
   schema_ = schema;
 }

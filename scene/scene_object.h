@@ -57,19 +57,20 @@ class CSceneObject {
   CSceneObject& operator=(const CSceneObject&) = delete;
 
   // The fourteen operations, in slot order.
-  virtual ~CSceneObject();                    // 1 releases the record and the aux object
-  virtual void SetProps(void* record);        // 2 takes ownership of `record`
-  virtual void* GetProps();                   // 3
-  virtual void Show(int argument);            // 4
-  virtual void Hide();                        // 5
-  virtual bool IsDone(int limit);             // 6 true by default
+  virtual ~CSceneObject();                          // 1 releases the record and the aux object
+  virtual void SetProps(void* record);              // 2 takes ownership of `record`
+  virtual void* GetProps();                         // 3
+  virtual void Show(int argument);                  // 4
+  virtual void Hide();                              // 5
+  virtual bool IsDone(int limit);                   // 6 true by default
   virtual void SetAnimSlot(int slot, bool active);  // 7
-  virtual void ApplyAnimKey(int slot, int keyType, const void* key, int timeSinceKey, float weight);  // 8
-  virtual void Tick();                        // 9 dirty and visible: Hide, Show(-2)
-  virtual void TransformChanged();            // 10
-  virtual CRenderBase* GetRender();           // 11
-  virtual bool GetId(int& id);                // 12
-  virtual bool GetOrderLevel(int& level);     // 13
+  virtual void ApplyAnimKey(int slot, int keyType, const void* key, int timeSinceKey,
+                            float weight);  // 8
+  virtual void Tick();                      // 9 dirty and visible: Hide, Show(-2)
+  virtual void TransformChanged();          // 10
+  virtual CRenderBase* GetRender();         // 11
+  virtual bool GetId(int& id);              // 12
+  virtual bool GetOrderLevel(int& level);   // 13
   virtual bool GetBounds(float& left, float& right, float& top, float& bottom);  // 14
 
   // The object type number (the loader's id; 0 for record-only holders).
@@ -105,7 +106,8 @@ class CSceneObject {
 // scene headers, Fog).
 class CSceneObjectCommonProps : public CSceneObject {
  public:
-  explicit CSceneObjectCommonProps(const TPropsStructDef* schema, CSceneObjectLoader* loader = nullptr);
+  explicit CSceneObjectCommonProps(const TPropsStructDef* schema,
+                                   CSceneObjectLoader* loader = nullptr);
   // Releases the record held and takes `record` (null: none).
   void SetProps(void* record) override;
   // Drops the record without releasing it and returns it.

@@ -22,12 +22,19 @@ void CSceneObjectClickMapBase::RedrawGrid() {
   if (!scene || scene->Loading()) return;
   switch (Type()) {
     case ObjectTypeClickMapItem:
-    case ObjectTypeClickMap: scene->DrawClickGrid(); break;
+    case ObjectTypeClickMap:
+      scene->DrawClickGrid();
+      break;
     case ObjectTypeWalkMap:
-    case ObjectTypeWalk3DMap: scene->DrawWalkGrid(); break;
+    case ObjectTypeWalk3DMap:
+      scene->DrawWalkGrid();
+      break;
     case ObjectTypeWalkSound:
-    case ObjectTypeWalk3DSound: scene->DrawWalkSoundGrid(); break;
-    default: break;
+    case ObjectTypeWalk3DSound:
+      scene->DrawWalkSoundGrid();
+      break;
+    default:
+      break;
   }
 }
 
@@ -68,8 +75,10 @@ void ClickCentres(CScene& scene, TClickCentre (&centres)[255]) {
   for (int id = 0; id < 255; ++id) {
     centres[id] = TClickCentre{};
     if (id == 0 || count[id] == 0) continue;
-    centres[id].x = static_cast<float>(sumX[id] / static_cast<double>(count[id]) * grid.CellWidth());
-    centres[id].y = static_cast<float>(sumY[id] / static_cast<double>(count[id]) * grid.CellHeight());
+    centres[id].x =
+        static_cast<float>(sumX[id] / static_cast<double>(count[id]) * grid.CellWidth());
+    centres[id].y =
+        static_cast<float>(sumY[id] / static_cast<double>(count[id]) * grid.CellHeight());
   }
   for (CSceneNode* node : scene.ClickOrder()) {
     auto* item = static_cast<CSceneObjectClickMapItem*>(node->GetObject(ObjectTypeClickMapItem));
@@ -85,7 +94,8 @@ void ClickCentres(CScene& scene, TClickCentre (&centres)[255]) {
 TMatrix4 CameraView(const TPropsCamera& camera) {
   const TPropsMatrix& m = camera.Matrix;
   TMatrix4 v = TMatrix4::Identity();
-  const float rows[4][3] = {{m.m11, m.m12, m.m13}, {m.m21, m.m22, m.m23}, {m.m31, m.m32, m.m33}, {m.m41, m.m42, m.m43}};
+  const float rows[4][3] = {
+      {m.m11, m.m12, m.m13}, {m.m21, m.m22, m.m23}, {m.m31, m.m32, m.m33}, {m.m41, m.m42, m.m43}};
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 3; ++c) v.m[r][c] = rows[r][c];
   return v;
@@ -115,14 +125,14 @@ TMatrix4 Inverse(const TMatrix4& a) {
   float inv[16];
   inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
            m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-           m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] -
+           m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
   inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
            m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-            m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-           m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] -
+            m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] -
+           m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
   inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
            m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
   inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
@@ -229,4 +239,6 @@ void CSceneObjectShadowCaster::Show(int) {
   state.shadowIsPoint = r->IsPoint != 0;
 }
 
-void CSceneObjectVideo::Show(int) { Log(LogFatal, "Please use command PlayVideo to play videos instead of NodeShow."); }
+void CSceneObjectVideo::Show(int) {
+  Log(LogFatal, "Please use command PlayVideo to play videos instead of NodeShow.");
+}

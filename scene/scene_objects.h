@@ -3,8 +3,8 @@
 // cameras, lights, fog, the shadow caster and video act here; the others
 // hold their records until their own libraries give them behaviour.
 
-#include "scene/matrix4.h"
 #include "scene/anim_set.h"
+#include "scene/matrix4.h"
 #include "scene/object_schemas.h"
 #include "scene/scene_object.h"
 
@@ -12,9 +12,9 @@ struct TPropsData;
 
 // ---- records only (their behaviour lives with the drawing, character,
 // animation and sound code) ----
-#define TG_RECORD_OBJECT(Name)                                \
-  class Name : public CSceneObject {                          \
-   public:                                                    \
+#define TG_RECORD_OBJECT(Name)                                          \
+  class Name : public CSceneObject {                                    \
+   public:                                                              \
     explicit Name(CSceneObjectLoader* loader) : CSceneObject(loader) {} \
   }
 TG_RECORD_OBJECT(CSceneObjectText);
@@ -46,7 +46,8 @@ class CSceneObjectClickMapBase : public CSceneObject {
 
 class CSceneObjectClickMapItem : public CSceneObjectClickMapBase {
  public:
-  explicit CSceneObjectClickMapItem(CSceneObjectLoader* loader) : CSceneObjectClickMapBase(loader) {}
+  explicit CSceneObjectClickMapItem(CSceneObjectLoader* loader)
+      : CSceneObjectClickMapBase(loader) {}
   bool GetId(int& id) override;
   bool GetOrderLevel(int& level) override;  // z_level
   TPropsData* GetData() override;

@@ -35,7 +35,9 @@ bool WalkGrid::DecodeData(const uint8_t* bytes, size_t length, uint8_t fillValue
   if (length % 2 != 0 || !bytes) return false;
   size_t words = length / 2;
   int column = 0, row = 0;
-  auto word = [bytes](size_t i) { return static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); };
+  auto word = [bytes](size_t i) {
+    return static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  };
   auto fits = [&](int n) { return n == 0 || (row < height_ && column + n <= width_); };
   for (size_t i = 0; i < words; ++i) {
     uint16_t w = word(i);
@@ -89,9 +91,9 @@ void WalkGrid::SetCell(int column, int row, uint8_t value) {
 
 std::vector<uint8_t> WalkGrid::OverlayPixels() const {
   static const uint8_t kPalette[16][3] = {
-      {0, 0, 0},       {127, 0, 0},   {0, 127, 0},   {127, 127, 0}, {0, 0, 127},     {127, 0, 127},
-      {0, 127, 127},   {191, 191, 191}, {127, 127, 127}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-      {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+      {0, 0, 0},     {127, 0, 0},     {0, 127, 0},     {127, 127, 0},  {0, 0, 127}, {127, 0, 127},
+      {0, 127, 127}, {191, 191, 191}, {127, 127, 127}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
+      {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
   std::vector<uint8_t> pixels(cells_.size() * 4, 0);
   for (size_t i = 0; i < cells_.size(); ++i) {
     uint8_t r = cells_[i];

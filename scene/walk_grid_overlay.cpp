@@ -37,7 +37,8 @@ CWalkGridTexture::CWalkGridTexture(const WalkGrid& grid)
 void CWalkGridTexture::DecodeFrame(int, uint8_t* destination) {
   if (!destination || pixels_.empty()) return;
   size_t row = static_cast<size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y) memcpy(destination + Pitch() * static_cast<size_t>(y), &pixels_[row * y], row);
+  for (int y = 0; y < height_; ++y)
+    memcpy(destination + Pitch() * static_cast<size_t>(y), &pixels_[row * y], row);
 }
 
 CWalkGridOverlay::~CWalkGridOverlay() { Hide(); }

@@ -14,7 +14,9 @@ const char* kFile = "\\Scenes\\Test\\Test.scn";
 // Loads `text` as the scene file of a fresh scene.
 class CLoadedScene {
  public:
-  explicit CLoadedScene(const std::string& text) : archive_({{kFile, text}}), scene_(kFile) { scene_.Load(); }
+  explicit CLoadedScene(const std::string& text) : archive_({{kFile, text}}), scene_(kFile) {
+    scene_.Load();
+  }
   CScene& operator*() { return scene_; }
   CScene* operator->() { return &scene_; }
   CSceneNode* Node(const char* name) {
@@ -34,13 +36,15 @@ TEST(SceneLoad, BuildsTreeWithLateParentsDuplicatesGroupsAndShowParent) {
   CLogCapture log;
   CLoadedScene scene(
       "<scene>\nDimX=1921\nDimY=1200\n</scene>\n"
-      "<node>\nName=Child\nParent=Later\n<Object2D>\nx=10\nlevel=3\nz=4\nScrollRatioX=0.25\n</Object2D>\n</node>\n"
+      "<node>\nName=Child\nParent=Later\n<Object2D>\nx=10\nlevel=3\nz=4\nScrollRatioX=0.25\n</"
+      "Object2D>\n</node>\n"
       "<node>\nName=Later\nPosY=5\n</node>\n"
       "<node>\nName=Later\nPosY=99\n<Camera>\n</Camera>\n</node>\n"
       "<node>\nName=OnTable\nPath=Room/Table\n</node>\n"
       "<record>\nName=Vase\nPath=Room/Table\n</record>\n"
       "<node>\nName=Shown\nShowParent=Later\nInheritVisibility=0\n</node>\n"
-      "<node>\nName=Odd\n<Mystery>\na=1\n<Mystery>\n</Mystery>\n</Mystery>\n<Camera>\nId=4\n</Camera>\n</node>\n");
+      "<node>\nName=Odd\n<Mystery>\na=1\n<Mystery>\n</Mystery>\n</Mystery>\n<Camera>\nId=4\n</"
+      "Camera>\n</node>\n");
   CSceneNode* later = scene.Node("Later");
   CSceneNode* child = scene.Node("Child");
   EXPECT_EQ(child->Parent(), later) << "parent created empty, defined later";
@@ -62,7 +66,8 @@ TEST(SceneLoad, BuildsTreeWithLateParentsDuplicatesGroupsAndShowParent) {
   CSceneNode* table = scene.Node("Grp_Table");
   EXPECT_EQ(room->Parent(), nullptr);
   EXPECT_EQ(table->Parent(), room);
-  EXPECT_EQ(table->Children(), (std::vector<CSceneNode*>{scene.Node("OnTable"), scene.Node("Vase")}));
+  EXPECT_EQ(table->Children(),
+            (std::vector<CSceneNode*>{scene.Node("OnTable"), scene.Node("Vase")}));
 
   CSceneNode* shown = scene.Node("Shown");
   EXPECT_EQ(shown->Parent(), later);
@@ -70,7 +75,8 @@ TEST(SceneLoad, BuildsTreeWithLateParentsDuplicatesGroupsAndShowParent) {
 
   CSceneNode* odd = scene.Node("Odd");
   EXPECT_TRUE(log.Contains("Unknown token 'Mystery'. Skipping..."));
-  ASSERT_NE(odd->GetObject(ObjectTypeCamera), nullptr) << "the read went on after the unknown section";
+  ASSERT_NE(odd->GetObject(ObjectTypeCamera), nullptr)
+      << "the read went on after the unknown section";
   EXPECT_EQ(odd->GetObject(ObjectTypeCamera)->Record<TPropsCamera>()->Id, 4);
 
   EXPECT_EQ(scene->ClickGrid().Width(), 481);
@@ -99,8 +105,10 @@ TEST(SceneLoad, StrayTokensAndBadParentsWarn) {
       "<node>\nName=A\nParent=B\n</node>\n<node>\nName=B\nParent=A\n</node>\n"
       "<node>\nName=Wrong\n</record>\n"
       "<node>\nName=Tail\n<CharPos3D>\n</CharPos3D>\nk=1\n");
-  const char* expected[] = {"Unknown token start 'bogus'. Skipping...", "Unexpected token end 'loose'.",
-                            "Unexpected ke value 'key'.", "Node in itself 'Self'. Ignoring parent...",
+  const char* expected[] = {"Unknown token start 'bogus'. Skipping...",
+                            "Unexpected token end 'loose'.",
+                            "Unexpected ke value 'key'.",
+                            "Node in itself 'Self'. Ignoring parent...",
                             "Could not add child node, cyclic check failed.",
                             "Expected token 'node', but found 'record'...",
                             "Unexpected key value. Awaiting end token 'node'."};
@@ -113,11 +121,13 @@ TEST(SceneLoad, StrayTokensAndBadParentsWarn) {
 
 TEST(SceneLoad, SecondObjectOfOneTypeInANodeIsFatal) {
   CFatalRecorder fatal;
-  CLoadedScene scene("<scene>\n</scene>\n<node>\nName=Twice\n<Object2D>\nOrder=1\n</Object2D>\n"
-                     "<Object2D>\nOrder=2\n</Object2D>\n</node>\n<node>\nName=After\n</node>\n");
+  CLoadedScene scene(
+      "<scene>\n</scene>\n<node>\nName=Twice\n<Object2D>\nOrder=1\n</Object2D>\n"
+      "<Object2D>\nOrder=2\n</Object2D>\n</node>\n<node>\nName=After\n</node>\n");
   ASSERT_EQ(CFatalRecorder::Messages().size(), 1u);
   EXPECT_EQ(CFatalRecorder::Messages()[0], "Object '1' already added to node 'Twice'.");
-  auto* first = static_cast<TPropsObject2D*>(scene.Node("Twice")->GetObjectProps(ObjectTypeObject2D));
+  auto* first =
+      static_cast<TPropsObject2D*>(scene.Node("Twice")->GetObjectProps(ObjectTypeObject2D));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->Order, 1);
   EXPECT_NE(scene->FindNode("After"), nullptr);
@@ -141,10 +151,17 @@ TEST(SceneLoad, OlderClickMapNamesAndGridsAfterLoading) {
   const std::string map = Base64Words({0x6001, 0x2002, 9, 0x8000});
   CLoadedScene scene(
       "<scene>\nDimX=16\nDimY=8\n</scene>\n"
-      "<node>\nName=pDoor\nAutomatic=1\n<Polygon>\nId=5\nPolygon=" + fill3 + "\n</Polygon>\n</node>\n"
-      "<node>\nName=Map\nAutomatic=1\n<PolygonMap>\nData=" + map + "\n</PolygonMap>\n</node>\n"
-      "<node>\nName=Floor\n<WalkMap>\nIsMain=1\nData=" + map + "\n</WalkMap>\n</node>\n"
-      "<node>\nName=Steps\n<WalkSound>\nIsMain=0\nData=" + map + "\n</WalkSound>\n</node>\n");
+      "<node>\nName=pDoor\nAutomatic=1\n<Polygon>\nId=5\nPolygon=" +
+      fill3 +
+      "\n</Polygon>\n</node>\n"
+      "<node>\nName=Map\nAutomatic=1\n<PolygonMap>\nData=" +
+      map +
+      "\n</PolygonMap>\n</node>\n"
+      "<node>\nName=Floor\n<WalkMap>\nIsMain=1\nData=" +
+      map +
+      "\n</WalkMap>\n</node>\n"
+      "<node>\nName=Steps\n<WalkSound>\nIsMain=0\nData=" +
+      map + "\n</WalkSound>\n</node>\n");
   CSceneNode* door = scene.Node("pDoor");
   CSceneObject* item = door->GetObject(ObjectTypeClickMapItem);
   ASSERT_NE(item, nullptr) << "Polygon objects count as ClickMapItem";
@@ -167,17 +184,23 @@ TEST(SceneLoad, SoundKeysAppendItemsAndEveryTypeLoads) {
   CLogCapture log;
   CLoadedScene scene(
       "<scene>\n</scene>\n"
-      "<node>\nName=Music\n<Sound>\nSound1=Theme\nSound2=\nSound3=Other\nType=Music\n</Sound>\n</node>\n"
+      "<node>\nName=Music\n<Sound>\nSound1=Theme\nSound2=\nSound3=Other\nType=Music\n</Sound>\n</"
+      "node>\n"
       "<node>\nName=All\n"
       "<Text>\nx=5\nz=2\nMaxRows=3\n</Text>\n"
       "<AnimSet>\nTimeLength=500\n<Nodes>\n<item>\nNode=Music\n<Tracks>\n<item>\n<Keys:Position>\n"
       "<item>\nPosX=3\n</item>\n</Keys>\n</item>\n</Tracks>\n</item>\n</Nodes>\n</AnimSet>\n"
-      "<WalkLevel>\nId=2\n</WalkLevel>\n<VirtChar>\n</VirtChar>\n<Char2D>\n</Char2D>\n<Char3D>\n</Char3D>\n"
-      "<Object3D>\n</Object3D>\n<Light>\n</Light>\n<AnimSet3D>\n</AnimSet3D>\n<CharPos2D>\nPhase=Left\n</CharPos2D>\n"
-      "<CharPos3D>\n</CharPos3D>\n<Video>\n</Video>\n<Walk3DMap>\n</Walk3DMap>\n<Walk3DSound>\n</Walk3DSound>\n"
+      "<WalkLevel>\nId=2\n</WalkLevel>\n<VirtChar>\n</VirtChar>\n<Char2D>\n</Char2D>\n<Char3D>\n</"
+      "Char3D>\n"
+      "<Object3D>\n</Object3D>\n<Light>\n</Light>\n<AnimSet3D>\n</"
+      "AnimSet3D>\n<CharPos2D>\nPhase=Left\n</CharPos2D>\n"
+      "<CharPos3D>\n</CharPos3D>\n<Video>\n</Video>\n<Walk3DMap>\n</Walk3DMap>\n<Walk3DSound>\n</"
+      "Walk3DSound>\n"
       "<ShadowCaster>\n</ShadowCaster>\n<ClickMapItem>\n</ClickMapItem>\n<ClickMap>\n</ClickMap>\n"
-      "<WalkMap>\n</WalkMap>\n<WalkSound>\n</WalkSound>\n<Object2D>\n</Object2D>\n<Camera>\n</Camera>\n"
-      "</node>\n<node>\nName=Foggy\n<Fog>\nType=Exp2\n</Fog>\n<AnimSet2D>\nTimeLength=700\n</AnimSet2D>\n</node>\n");
+      "<WalkMap>\n</WalkMap>\n<WalkSound>\n</WalkSound>\n<Object2D>\n</Object2D>\n<Camera>\n</"
+      "Camera>\n"
+      "</node>\n<node>\nName=Foggy\n<Fog>\nType=Exp2\n</Fog>\n<AnimSet2D>\nTimeLength=700\n</"
+      "AnimSet2D>\n</node>\n");
   for (const std::string& line : log.Warnings()) ADD_FAILURE() << line;
   auto* sound = static_cast<TPropsSound*>(scene.Node("Music")->GetObjectProps(ObjectTypeSound));
   ASSERT_NE(sound, nullptr);

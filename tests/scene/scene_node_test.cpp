@@ -33,7 +33,8 @@ struct TCounts {
 };
 class CCountingObject : public CSceneObject {
  public:
-  CCountingObject(CSceneObjectLoader* loader, TCounts& counts) : CSceneObject(loader), counts_(counts) {}
+  CCountingObject(CSceneObjectLoader* loader, TCounts& counts)
+      : CSceneObject(loader), counts_(counts) {}
   ~CCountingObject() override { ++counts_.destroyed; }
   void Show(int argument) override {
     ++counts_.shows;
@@ -203,8 +204,8 @@ TEST(SceneNode, EdgesFollowThePivotOfTheBounds) {
     const char* pivot;
     float left, top;
   };
-  const TCase cases[] = {{"LeftUp", 200, 300},     {"CenterUp", 150, 300},   {"RightUp", 100, 300},
-                         {"Center", 150, 275},     {"CenterDown", 150, 250}, {"RightDown", 100, 250},
+  const TCase cases[] = {{"LeftUp", 200, 300},    {"CenterUp", 150, 300},   {"RightUp", 100, 300},
+                         {"Center", 150, 275},    {"CenterDown", 150, 250}, {"RightDown", 100, 250},
                          {"LeftCenter", 200, 275}};
   for (const TCase& c : cases) {
     SetKey(node, "PivotType", c.pivot);
@@ -270,7 +271,8 @@ TEST(SceneNode, TransformAppliesPivotSlotsRotationParentAndParallax) {
   SetKey(node, "ScrollX", "0.5");
   SceneView().scrollX = 100;
   scene.TransformPass();
-  EXPECT_FLOAT_EQ(PointX(node->ScrolledMatrix(), 50, 25) - PointX(node->WorldMatrix(), 50, 25), -50);
+  EXPECT_FLOAT_EQ(PointX(node->ScrolledMatrix(), 50, 25) - PointX(node->WorldMatrix(), 50, 25),
+                  -50);
 
   // A hidden subtree is not computed.
   node->Hide();
@@ -292,7 +294,8 @@ TEST(SceneNode, KeepOnScreenShiftsBoundsInside) {
   struct TCase {
     float x, y, left, top;
   };
-  const TCase cases[] = {{w - 20, 10, w - 100, 10}, {-30, -5, 0, 0}, {300, h - 10, 300, h - 50}, {300, 400, 300, 400}};
+  const TCase cases[] = {
+      {w - 20, 10, w - 100, 10}, {-30, -5, 0, 0}, {300, h - 10, 300, h - 50}, {300, 400, 300, 400}};
   for (const TCase& c : cases) {
     node->Props()->PosX = c.x;
     node->Props()->PosY = c.y;
@@ -440,7 +443,8 @@ TEST(SceneNode, ClickOrderAndClickGridFollowLevels) {
   scene.BuildGrids();
   scene.SetClickLevel(0);
   ASSERT_EQ(scene.ClickGrid().Width(), 4);
-  auto addItem = [&](const char* name, int id, int level, int z, const std::vector<uint16_t>& program) {
+  auto addItem = [&](const char* name, int id, int level, int z,
+                     const std::vector<uint16_t>& program) {
     CSceneNode* node = scene.CreateNode(name, nullptr);
     auto* item = node->AddObjectOfType(ObjectTypeClickMapItem)->Record<TPropsClickMapItem>();
     item->Id = id;

@@ -1,10 +1,11 @@
+#include "scene/scene_objects.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "scene/scene.h"
 #include "scene/scene_3d_state.h"
-#include "scene/scene_objects.h"
 #include "tests/scene/scene_fixture.h"
 
 TEST(SceneObjects, CameraSetsViewProjectionAndTellsTheScene) {
@@ -37,7 +38,9 @@ TEST(SceneObjects, CameraSetsViewProjectionAndTellsTheScene) {
   EXPECT_EQ(scene.shown, "Cam");
 
   // Depth 0 at the near plane, 1 at the far plane.
-  auto depth = [&](float z) { return (z * state.projection.m[2][2] + state.projection.m[3][2]) / z; };
+  auto depth = [&](float z) {
+    return (z * state.projection.m[2][2] + state.projection.m[3][2]) / z;
+  };
   EXPECT_NEAR(depth(10), 0, 1e-6);
   EXPECT_NEAR(depth(110), 1, 1e-6);
 

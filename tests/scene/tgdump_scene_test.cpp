@@ -27,13 +27,15 @@ std::string RunTgdump(const std::string& arguments, int& code) {
 TEST(TgdumpScene, PrintsTreeObjectsRecordsAndWarnings) {
   CTempDir dir;
   std::string error;
-  std::vector<TArchiveEntry> entries = {RawEntry(
-      "\\Scenes\\Dump.scn",
-      "<scene>\nDimX=64\nDimY=32\n</scene>\n"
-      "<node>\nName=Room\nAutomatic=1\n</node>\n"
-      "<node>\nName=pDoor\nParent=Room\nInheritVisibility=1\n<ClickMapItem>\nId=3\nz=2\n</ClickMapItem>\n</node>\n"
-      "<node>\nName=Room\n</node>\n<node>\nName=Odd\n<Nope>\n</Nope>\n</node>\n")};
-  ASSERT_TRUE(WriteFileBytes(dir.path() + "/resource.res", WriteArchive({}, entries), error)) << error;
+  std::vector<TArchiveEntry> entries = {
+      RawEntry("\\Scenes\\Dump.scn",
+               "<scene>\nDimX=64\nDimY=32\n</scene>\n"
+               "<node>\nName=Room\nAutomatic=1\n</node>\n"
+               "<node>\nName=pDoor\nParent=Room\nInheritVisibility=1\n<ClickMapItem>\nId=3\nz=2\n</"
+               "ClickMapItem>\n</node>\n"
+               "<node>\nName=Room\n</node>\n<node>\nName=Odd\n<Nope>\n</Nope>\n</node>\n")};
+  ASSERT_TRUE(WriteFileBytes(dir.path() + "/resource.res", WriteArchive({}, entries), error))
+      << error;
   int code = -1;
   std::string out = RunTgdump("scene " + dir.path() + " '\\Scenes\\Dump.scn'", code);
   EXPECT_EQ(code, 0) << out;
@@ -49,7 +51,8 @@ TEST(TgdumpScene, PrintsTreeObjectsRecordsAndWarnings) {
       "Duplicate node 'Room'. Skipping...",
       "Unknown token 'Nope'. Skipping...",
   };
-  for (const char* text : expected) EXPECT_NE(out.find(text), std::string::npos) << text << "\n---\n" << out;
+  for (const char* text : expected)
+    EXPECT_NE(out.find(text), std::string::npos) << text << "\n---\n" << out;
 
   out = RunTgdump("scene " + dir.path() + " '\\Scenes\\Missing.scn'", code);
   EXPECT_EQ(code, 1) << out;

@@ -1,3 +1,5 @@
+#include "scene/walk_grid_overlay.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,7 +9,6 @@
 #include "render/texture.h"
 #include "scene/object_2d.h"
 #include "scene/scene.h"
-#include "scene/walk_grid_overlay.h"
 
 TEST(WalkGridOverlay, TextureHasOnePixelPerCellDrawnCellSizeLarge) {
   TTextureCaps saved = TextureCaps();
@@ -26,7 +27,8 @@ TEST(WalkGridOverlay, TextureHasOnePixelPerCellDrawnCellSizeLarge) {
   texture.DecodeFrame(0, buffer.data());
   const uint8_t row0[] = {0, 0, 0, 0, 127, 0, 0, 255, 0, 0, 0, 0};
   const uint8_t row1[] = {0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255};
-  EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 12), std::vector<uint8_t>(row0, row0 + 12));
+  EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 12),
+            std::vector<uint8_t>(row0, row0 + 12));
   EXPECT_EQ(std::vector<uint8_t>(buffer.begin() + static_cast<long>(texture.Pitch()),
                                  buffer.begin() + static_cast<long>(texture.Pitch()) + 12),
             std::vector<uint8_t>(row1, row1 + 12));

@@ -1,9 +1,9 @@
+#include "scene/walk_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "scene/walk_grid.h"
 
 namespace {
 
@@ -20,8 +20,11 @@ TEST(WalkGrid, SizesCountPartialCellsAsWhole) {
   struct TCase {
     int dimX, dimY, cellX, cellY, width, height;
   };
-  const TCase cases[] = {{1921, 1200, 4, 4, 481, 300}, {1920, 1200, 4, 4, 480, 300}, {3, 1, 4, 4, 1, 1},
-                         {0, 100, 4, 4, 0, 25},        {10, 10, 3, 5, 4, 2}};
+  const TCase cases[] = {{1921, 1200, 4, 4, 481, 300},
+                         {1920, 1200, 4, 4, 480, 300},
+                         {3, 1, 4, 4, 1, 1},
+                         {0, 100, 4, 4, 0, 25},
+                         {10, 10, 3, 5, 4, 2}};
   for (const TCase& c : cases) {
     WalkGrid grid;
     grid.CreateForPixels(c.dimX, c.dimY, c.cellX, c.cellY);
@@ -88,7 +91,7 @@ TEST(WalkGrid, LevelAtUsesCellsAndIsZeroOutside) {
   struct TCase {
     int x, y, level;
   };
-  const TCase cases[] = {{0, 0, 6}, {3, 3, 6}, {-1, 0, 0}, {0, -3, 0}, {-4, -4, 0},
+  const TCase cases[] = {{0, 0, 6}, {3, 3, 6},  {-1, 0, 0}, {0, -3, 0}, {-4, -4, 0},
                          {8, 4, 9}, {11, 7, 9}, {12, 4, 0}, {8, 8, 0}};
   for (const TCase& c : cases) EXPECT_EQ(grid.LevelAt(c.x, c.y), c.level) << c.x << "," << c.y;
 }
@@ -102,7 +105,9 @@ TEST(WalkGrid, OverlayPaletteWrapsEverySixteenValues) {
   std::vector<uint8_t> px = grid.OverlayPixels();
   ASSERT_EQ(px.size(), 16u);
   EXPECT_EQ(std::vector<uint8_t>(px.begin(), px.begin() + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
-  EXPECT_EQ(std::vector<uint8_t>(px.begin() + 4, px.begin() + 8), (std::vector<uint8_t>{0, 0, 0, 255}));
-  EXPECT_EQ(std::vector<uint8_t>(px.begin() + 8, px.begin() + 12), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(px.begin() + 4, px.begin() + 8),
+            (std::vector<uint8_t>{0, 0, 0, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(px.begin() + 8, px.begin() + 12),
+            (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_EQ(std::vector<uint8_t>(px.begin() + 12, px.end()), (std::vector<uint8_t>{0, 0, 0, 255}));
 }

@@ -26,15 +26,21 @@ std::string Indent(int depth) { return std::string(static_cast<size_t>(depth) * 
 std::string FieldText(const TPropsItemDef& item, const char* field) {
   char buf[64];
   switch (item.type) {
-    case TPropsType::Byte: return std::to_string(*reinterpret_cast<const uint8_t*>(field));
-    case TPropsType::Word: return std::to_string(*reinterpret_cast<const uint16_t*>(field));
-    case TPropsType::Short: return std::to_string(*reinterpret_cast<const int16_t*>(field));
+    case TPropsType::Byte:
+      return std::to_string(*reinterpret_cast<const uint8_t*>(field));
+    case TPropsType::Word:
+      return std::to_string(*reinterpret_cast<const uint16_t*>(field));
+    case TPropsType::Short:
+      return std::to_string(*reinterpret_cast<const int16_t*>(field));
     case TPropsType::Int:
-    case TPropsType::TextId: return std::to_string(*reinterpret_cast<const int32_t*>(field));
-    case TPropsType::Bool: return *reinterpret_cast<const bool*>(field) ? "1" : "0";
+    case TPropsType::TextId:
+      return std::to_string(*reinterpret_cast<const int32_t*>(field));
+    case TPropsType::Bool:
+      return *reinterpret_cast<const bool*>(field) ? "1" : "0";
     case TPropsType::Enum: {
       int32_t v = *reinterpret_cast<const int32_t*>(field);
-      if (item.enumTable && v >= 0 && v < item.enumTable->count) return item.enumTable->entries[v].name;
+      if (item.enumTable && v >= 0 && v < item.enumTable->count)
+        return item.enumTable->entries[v].name;
       return std::to_string(v);
     }
     case TPropsType::Float:
@@ -52,17 +58,21 @@ std::string FieldText(const TPropsItemDef& item, const char* field) {
       snprintf(buf, sizeof buf, "<%d bytes>", static_cast<int>(data->length));
       return buf;
     }
-    default: return "";
+    default:
+      return "";
   }
 }
 
 void PrintRecord(const TPropsStructDef& schema, const void* record, int depth);
 
-void PrintElements(const TPropsStructDef& element, const TPropsArrayHeader& array, const char* key, int depth) {
+void PrintElements(const TPropsStructDef& element, const TPropsArrayHeader& array, const char* key,
+                   int depth) {
   printf("%s%s: %d item%s\n", Indent(depth).c_str(), key, array.count, array.count == 1 ? "" : "s");
   for (int i = 0; i < array.count; ++i) {
     printf("%s[%d]\n", Indent(depth + 1).c_str(), i);
-    PrintRecord(element, static_cast<const char*>(array.items) + static_cast<size_t>(i) * element.size, depth + 2);
+    PrintRecord(element,
+                static_cast<const char*>(array.items) + static_cast<size_t>(i) * element.size,
+                depth + 2);
   }
 }
 
@@ -76,21 +86,28 @@ void PrintRecord(const TPropsStructDef& schema, const void* record, int depth) {
       PrintRecord(*item.schema, field, depth + 1);
     } else if (item.type == TPropsType::Struct) {
       const auto* variant = reinterpret_cast<const TPropsVariantStruct*>(field);
-      const TPropsStructDef* s = item.enumTable && variant->variant >= 0 && variant->variant < item.enumTable->count
-                                     ? item.enumTable->entries[variant->variant].schema
-                                     : nullptr;
-      printf("%s%s:%s\n", Indent(depth).c_str(), item.key, s ? item.enumTable->entries[variant->variant].name : "");
+      const TPropsStructDef* s =
+          item.enumTable && variant->variant >= 0 && variant->variant < item.enumTable->count
+              ? item.enumTable->entries[variant->variant].schema
+              : nullptr;
+      printf("%s%s:%s\n", Indent(depth).c_str(), item.key,
+             s ? item.enumTable->entries[variant->variant].name : "");
       if (s && variant->record) PrintRecord(*s, variant->record, depth + 1);
     } else if (item.type == TPropsType::Array && item.schema) {
-      PrintElements(*item.schema, *reinterpret_cast<const TPropsArrayHeader*>(field), item.key, depth);
+      PrintElements(*item.schema, *reinterpret_cast<const TPropsArrayHeader*>(field), item.key,
+                    depth);
     } else if (item.type == TPropsType::Array) {
       const auto* variant = reinterpret_cast<const TPropsVariantArray*>(field);
-      const TPropsStructDef* s = item.enumTable && variant->variant >= 0 && variant->variant < item.enumTable->count
-                                     ? item.enumTable->entries[variant->variant].schema
-                                     : nullptr;
-      std::string key = std::string(item.key) + ":" + (s ? item.enumTable->entries[variant->variant].name : "");
-      if (s) PrintElements(*s, variant->array, key.c_str(), depth);
-      else printf("%s%s\n", Indent(depth).c_str(), key.c_str());
+      const TPropsStructDef* s =
+          item.enumTable && variant->variant >= 0 && variant->variant < item.enumTable->count
+              ? item.enumTable->entries[variant->variant].schema
+              : nullptr;
+      std::string key =
+          std::string(item.key) + ":" + (s ? item.enumTable->entries[variant->variant].name : "");
+      if (s)
+        PrintElements(*s, variant->array, key.c_str(), depth);
+      else
+        printf("%s%s\n", Indent(depth).c_str(), key.c_str());
     } else {
       printf("%s%s=%s\n", Indent(depth).c_str(), item.key, FieldText(item, field).c_str());
     }
@@ -107,7 +124,8 @@ void PrintNode(CSceneNode* node, int depth) {
   if (node->Props()) PrintRecord(PropsSchema<TPropsNode>, node->Props(), depth + 2);
   for (CSceneObject* object : node->Objects()) {
     printf("%sobject %s (type %d)\n", Indent(depth + 1).c_str(), TypeName(object), object->Type());
-    if (object->Schema() && object->GetProps()) PrintRecord(*object->Schema(), object->GetProps(), depth + 2);
+    if (object->Schema() && object->GetProps())
+      PrintRecord(*object->Schema(), object->GetProps(), depth + 2);
   }
   for (CSceneNode* child : node->Children()) PrintNode(child, depth + 1);
 }
@@ -115,8 +133,8 @@ void PrintNode(CSceneNode* node, int depth) {
 void PrintGrid(const char* name, const WalkGrid& grid) {
   int used = 0;
   for (int i = 0; i < grid.Width() * grid.Height(); ++i) used += grid.Cells()[i] != 0;
-  printf("grid %s: %dx%d cells of %dx%d pixels, %d cells set\n", name, grid.Width(), grid.Height(), grid.CellWidth(),
-         grid.CellHeight(), used);
+  printf("grid %s: %dx%d cells of %dx%d pixels, %d cells set\n", name, grid.Width(), grid.Height(),
+         grid.CellWidth(), grid.CellHeight(), used);
 }
 
 }  // namespace
@@ -138,7 +156,8 @@ int DumpScene(int argc, char** argv) {
   size_t firstLine = platform.debugLines.size();
   CScene scene(argv[1]);
   scene.Load();
-  std::vector<std::string> lines(platform.debugLines.begin() + static_cast<long>(firstLine), platform.debugLines.end());
+  std::vector<std::string> lines(platform.debugLines.begin() + static_cast<long>(firstLine),
+                                 platform.debugLines.end());
 
   printf("scene %s\n", scene.FileName().c_str());
   printf("header\n");
