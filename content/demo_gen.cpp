@@ -157,7 +157,7 @@ TRgbaImage PaintBackground() {
   return c.Image();
 }
 
-// The flag: eight frames of a waving banner on its pole.
+// The flag: eight frames of a waving banner on its pole; frame 0 clicks.
 std::vector<TRgbaImage> PaintFlagFrames() {
   std::vector<TRgbaImage> frames;
   for (int f = 0; f < 8; ++f) {
@@ -173,14 +173,21 @@ std::vector<TRgbaImage> PaintFlagFrames() {
     for (int x = 220; x >= 0; x -= 10)
       cairo_line_to(cr, 22 + x, 150 + 14 * std::sin(phase + x / 40.0) * x / 220);
     cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 0.85, 0.12, 0.15);
+    cairo_set_source_rgb(cr, 0.95, 0.55, 0.10);
     cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.4, 0.05, 0.05);
+    cairo_set_source_rgb(cr, 0.45, 0.22, 0.02);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_arc(cr, 132, 85 + 8 * std::sin(phase + 110 / 40.0) / 2, 30, 0, 2 * M_PI);
-    cairo_fill(cr);
+    // The detective's magnifying glass on the banner.
+    double wave = 6 * std::sin(phase + 110 / 40.0);
+    cairo_set_source_rgb(cr, 0.15, 0.15, 0.35);
+    cairo_set_line_width(cr, 9);
+    cairo_arc(cr, 120, 75 + wave, 26, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 12);
+    cairo_move_to(cr, 140, 95 + wave);
+    cairo_line_to(cr, 172, 122 + wave);
+    cairo_stroke(cr);
     frames.push_back(c.Image());
   }
   return frames;

@@ -8,6 +8,7 @@
 #include "audio/sounds.h"
 #include "engine/engine_hooks.h"
 #include "engine/engine_tick.h"
+#include "engine/engine_values.h"
 #include "engine/init_engine.h"
 #include "engine/log.h"
 #include "engine/project_file.h"
@@ -15,12 +16,16 @@
 #include "persist/settings.h"
 #include "props/props_manager.h"
 #include "render/cp1250.h"
+#include "render/draw_list.h"
 #include "render/font.h"
 #include "render/font_project.h"
 #include "render/picture_tables.h"
 #include "render/texture.h"
 #include "resources/resource_cache.h"
 #include "resources/resource_manager.h"
+#include "scene/object_2d.h"
+#include "scene/scene.h"
+#include "scene/scene_loader.h"
 #include "script/script_threads.h"
 
 namespace {
@@ -33,6 +38,7 @@ std::unique_ptr<CSounds> g_sounds;
 TProjectFile g_project;
 bool g_projectRead = false;
 std::string g_startScene;
+std::unique_ptr<CScene> g_scene;
 
 void CreateStores() {
   Props();
@@ -63,6 +69,13 @@ bool ProjectLogicalSize(int& width, int& height) {
   width = g_project.logicalWidth;
   height = g_project.logicalHeight;
   return true;
+}
+
+// The registry with every built-in loader, and the loaders whose objects
+// draw and sound.
+void RegisterObjectTypes() {
+  SceneObjectLoaders();
+  RegisterObject2DAndSoundLoaders();
 }
 
 void CreateSounds() {
@@ -103,6 +116,15 @@ void ReleaseProject() {
   g_projectRead = false;
 }
 
+// Until the episode's start script exists: the texts of the chosen
+// languages (the menu would load them) and the start scene.
+void EnterStartScene() {
+  LoadTextsForSettings(EngineValues().language.c_str());
+  if (g_startScene.empty()) return;
+  g_scene = std::make_unique<CScene>(g_startScene.c_str());
+  g_scene->Load();
+}
+
 void QualitySettings(int& realShadows, int& wantOutlines) {
   realShadows = RealShadows;
   wantOutlines = WantOutlines;
@@ -131,7 +153,7 @@ void InstallEngineRuntime() {
   init.openProject = OpenProject;
   init.createCache = CreateCache;
   init.projectLogicalSize = ProjectLogicalSize;
-  // Scene object types: with the scene library.
+  init.registerObjectTypes = RegisterObjectTypes;
   init.createSounds = CreateSounds;
   init.buildTextTables = BuildCharacterTables;
   init.setTextureBorder = SetTextureBorder;
@@ -145,10 +167,16 @@ void InstallEngineRuntime() {
   init.loadFonts = LoadFonts;
   init.buildSoundGroups = BuildSoundGroups;
   init.releaseProject = ReleaseProject;
+  init.enterEpisode = EnterStartScene;
 
   TEngineTickSteps& tick = EngineTickSteps();
   tick.qualitySettings = QualitySettings;
   tick.runScriptThreads = RunScriptThreads;
+  // The caret blink and the character updates come with the user-interface
+  // tree and the character registry.
+  tick.nodePass = RunNodePass;
+  tick.transformPass = RunTransformPass;
+  tick.drawScene = DrawScene;
 
   TEngineHooks& hooks = EngineHooks();
   hooks.loadSettings = LoadSettingsAtStart;
