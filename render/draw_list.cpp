@@ -132,6 +132,7 @@ void CDrawList::Rotate(CRenderBase** group, int count) {
 
 void CDrawList::DrawPass() {
   ++counter_;
+  vertices_ = 0;  // counted per frame
   currentPass_ = 0;
   CRenderBase* group[kRotationGroup];
   int groupCount = 0;

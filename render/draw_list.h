@@ -58,7 +58,7 @@ class CDrawList {
     vertices_ += vertices;
   }
   uint32_t Counter() const { return counter_; }
-  int64_t VerticesDrawn() const { return vertices_; }
+  int64_t VerticesDrawn() const { return vertices_; }  // in the frame drawn last
   size_t Count() const { return list_.Count(); }
   CRenderBase* First() const { return list_.First(); }
   CRenderBase* Next(const CRenderBase* object) const { return list_.Next(object); }

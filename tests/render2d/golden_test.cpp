@@ -279,6 +279,9 @@ bool Near(const uint8_t* p, int r, int g, int b, int tol = 12) {
 
 TEST_F(GoldenScene, MatchesTheReferencePicture) {
   TImage frame = Render();
+  // Background, the pair, glass, clipped and fading sprites one quad each,
+  // four repetitions, and the 4 x 4 deformed grid in one call.
+  EXPECT_EQ(DrawList().VerticesDrawn(), 6 * 6 + 4 * 6 + 4 * 4 * 6);
   if (getenv("TG_UPDATE_GOLDEN")) {
     ASSERT_TRUE(WritePng(GoldenPath(), frame));
   }

@@ -251,6 +251,35 @@ TEST_F(SceneObjects, IsDoneAndBoundsWithoutRenderer) {
   EXPECT_EQ(manager_.ReferenceCount(id), 1);
 }
 
+TEST_F(SceneObjects, SteppedMovementFollowsThePicturesFrames) {
+  CSceneObject2D* o = Make("Walker", "\\Pic\\Ten.ani");
+  CSceneNode* node = o->Node();
+  static const float steps[10] = {3, 5, 7, 0, 0, 0, 0, 0, 0, 0};
+  node->SetStepTable(steps, 10);
+  node->Props()->ScaleX = 2;
+  AdvanceEngineClock();
+  node->Show();  // plays: the first step is due one period (80 ms) later
+  node->Move(1, 0, 1);
+  node->AdvanceMovement(EngineClock());
+  EXPECT_EQ(node->Props()->PosX, 0) << "no frame step due yet";
+  for (int i = 0; i < 2; ++i) {
+    TestPlatformInstance()->now += 40;
+    AdvanceEngineClock();
+  }
+  node->AdvanceMovement(EngineClock());
+  EXPECT_EQ(node->Props()->PosX, 6) << "step of frame 0 times ScaleX";
+  o->Renderer()->Update();  // the picture steps to frame 1
+  node->AdvanceMovement(EngineClock());
+  EXPECT_EQ(node->Props()->PosX, 6) << "the next step is not due yet";
+  o->Renderer()->ShowFrame(1);  // stopped: no more steps
+  TestPlatformInstance()->now += 60;
+  AdvanceEngineClock();
+  TestPlatformInstance()->now += 60;
+  AdvanceEngineClock();
+  node->AdvanceMovement(EngineClock());
+  EXPECT_EQ(node->Props()->PosX, 6);
+}
+
 TEST_F(SceneObjects, SceneFileMakesDrawingAndPlayingObjects) {
   CScene scene("\\Scenes\\T.scn");
   scene.Load();
