@@ -376,7 +376,7 @@ void CSceneObjectAnimSet::Fire(const TNodeEntry& entry, const TTrack& track, con
       Sounds().SoundAction(action.Action, action.ParS ? action.ParS : "", action.ParI);
     return;
   }
-  CSceneNode* target = FindTarget(entry.name);
+  CSceneNode* target = entry.slot >= 0 ? FindTarget(entry.name) : nullptr;
   if (target && target->AnimSlot(entry.slot).active)
     ApplyToObjects(*target, entry.slot, track.variant, key, timeSinceKey, 1.0f);
 }
