@@ -358,13 +358,20 @@ int main(int argc, char** argv) {
   std::string projectCommand = Quote(Arg("tgproject")) + " build " + Quote(work + "/Project.prj") +
                                " --logical " + std::to_string(kWidth) + " " +
                                std::to_string(kHeight);
+  // Each font in two variants: full size for the 1920x1200 art resolution,
+  // half size for 960x600, so that text keeps its size on the screen.
   for (const auto& f : fonts) {
-    std::string path = work + "/" + f.name + ".fnt";
-    Run(Quote(Arg("tgfont")) + " build " + Quote(path) + " --font " +
-        Quote(std::string("/usr/share/fonts/truetype/dejavu/") + f.file) + " --size " +
-        std::to_string(f.size));
     std::string name = std::string("\\Fonts\\") + f.name + ".fnt";
-    entries.push_back(Entry(name, 0, ReadBytes(path)));
+    TArchiveEntry entry;
+    entry.name = name;
+    for (int divisor : {1, 2}) {
+      std::string path = work + "/" + f.name + "_" + std::to_string(divisor) + ".fnt";
+      Run(Quote(Arg("tgfont")) + " build " + Quote(path) + " --font " +
+          Quote(std::string("/usr/share/fonts/truetype/dejavu/") + f.file) + " --size " +
+          std::to_string(f.size / divisor));
+      entry.variants.push_back({ReadBytes(path), true});
+    }
+    entries.push_back(std::move(entry));
     projectCommand += " --font " + Quote(name);
   }
   projectCommand += " --sound-group 1 Click";
@@ -413,7 +420,7 @@ int main(int argc, char** argv) {
         Entry(std::string("\\Sounds\\") + s.name + ".ogg", 0, ReadBytes(base + ".snd")));
   }
 
-  std::vector<TArchiveResolution> resolutions = {{kWidth, kHeight}};
+  std::vector<TArchiveResolution> resolutions = {{kWidth, kHeight}, {kWidth / 2, kHeight / 2}};
   WriteBytes(out + "/resource.res", WriteArchive(resolutions, entries));
 
   std::vector<TArchiveEntry> patch;

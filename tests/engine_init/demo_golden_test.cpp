@@ -1,0 +1,220 @@
+// The whole engine on the demo game folder: the real initialisation on a GL
+// window of SDL's offscreen driver, the frame tick on a clock the test
+// moves, and the frame at a fixed engine time compared with a reference
+// picture (per-channel tolerance). Set TG_UPDATE_GOLDEN=1 to rewrite the
+// reference from the current output.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine_clock.h"
+#include "engine/engine_tick.h"
+#include "engine/engine_values.h"
+#include "engine/event_queue.h"
+#include "engine/init_engine.h"
+#include "platform/sdl/sdl_platform.h"
+#include "render/font.h"
+#include "resources/resource_manager.h"
+#include "runtime/engine_runtime.h"
+#include "scene/scene.h"
+#include "tests/support/test_support.h"
+
+// Mesa and SDL keep allocations until exit inside drivers they unload first.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+constexpr int kWidth = 480, kHeight = 300;
+constexpr int kTolerance = 8;
+constexpr int kGoldenTime = 1500;
+
+// The SDL platform with the clock in the test's hands.
+class CClockedPlatform : public IPlatform {
+ public:
+  explicit CClockedPlatform(std::unique_ptr<IPlatform> inner) : inner_(std::move(inner)) {}
+  uint32_t now = 0;
+
+  int CreateGLWindow(const char* t, TInitEngine& i, int c) override {
+    return inner_->CreateGLWindow(t, i, c);
+  }
+  int CreateGLContext() override { return inner_->CreateGLContext(); }
+  void KillGLWindow() override { inner_->KillGLWindow(); }
+  void AdjustResolution(int& w, int& h) override { inner_->AdjustResolution(w, h); }
+  bool HasWindow() const override { return inner_->HasWindow(); }
+  bool HasContext() const override { return inner_->HasContext(); }
+  bool MakeContextCurrent(bool c) override { return inner_->MakeContextCurrent(c); }
+  bool DeleteContext() override { return inner_->DeleteContext(); }
+  void SwapBuffers() override { inner_->SwapBuffers(); }
+  void SetFullScreen(bool f) override { inner_->SetFullScreen(f); }
+  bool IsFullScreen() const override { return inner_->IsFullScreen(); }
+  void GetWorkArea(int& w, int& h) override { inner_->GetWorkArea(w, h); }
+  void GetFrameSize(int& w, int& h) override { inner_->GetFrameSize(w, h); }
+  void MinimizeWindow() override { inner_->MinimizeWindow(); }
+  void GetClientRect(int& x, int& y, int& w, int& h) override { inner_->GetClientRect(x, y, w, h); }
+  void SetClientRect(int x, int y, int w, int h) override { inner_->SetClientRect(x, y, w, h); }
+  bool PollEvent(TWindowEvent& e) override { return inner_->PollEvent(e); }
+  void PostGraphNotify() override { inner_->PostGraphNotify(); }
+  uint32_t GetTickCount() override { return now; }
+  void Sleep(int) override {}
+  bool GetCursorPos(int& x, int& y) override { return inner_->GetCursorPos(x, y); }
+  std::string GetClipboardText() override { return ""; }
+  void ShowMessageBox(const char* title, const char* text, TMessageBoxKind) override {
+    boxes.push_back(std::string(title) + ": " + text);
+  }
+  void DebugOutput(const char* text) override { lines.push_back(text); }
+  std::string UserDataFolder() override { return ""; }
+  std::string DocumentsFolder() override { return ""; }
+  std::string CurrentDirectory() override { return "/tmp"; }
+  bool CreateDirectory(const std::string& p) override { return inner_->CreateDirectory(p); }
+  std::string UserLanguage() override { return "ENG"; }
+  [[noreturn]] void ExitProcess(int code) override { throw TProcessExit(code); }
+
+  std::vector<std::string> boxes, lines;
+
+ private:
+  std::unique_ptr<IPlatform> inner_;
+};
+
+struct TImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+bool ReadPng(const std::string& path, TImage& img) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  img.width = int(image.width);
+  img.height = int(image.height);
+  img.rgba.resize(PNG_IMAGE_SIZE(image));
+  bool ok = png_image_finish_read(&image, nullptr, img.rgba.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
+int Mismatches(const TImage& a, const TImage& b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+  int bad = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(int(a.At(x, y)[c]) - int(b.At(x, y)[c])) > kTolerance) {
+          ++bad;
+          break;
+        }
+  return bad;
+}
+
+// The pixel at logical coordinates (x, y) of the 1920x1200 screen.
+const uint8_t* Logical(const TImage& img, int x, int y) {
+  return img.At(x * img.width / 1920, y * img.height / 1200);
+}
+
+class DemoGoldenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (!driver || strcmp(driver, "offscreen") != 0)
+      GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen (ctest sets it)";
+    platform_ = std::make_unique<CClockedPlatform>(CreateSdlPlatform());
+    SetPlatform(platform_.get());
+    gameDir_ = std::string(getenv("TG_BINARY_DIR")) + "/game/";
+  }
+  void TearDown() override {
+    if (platform_) platform_->KillGLWindow();
+    SetPlatform(TestPlatformInstance());
+  }
+  // Starts the engine on the demo scene in a kWidth x kHeight window.
+  void Start() {
+    InstallEngineRuntime();
+    SetStartScene("\\Scenes\\Demo\\Demo.scn");
+    init_.gameDir = gameDir_.c_str();
+    init_.userDir = user_.path().c_str();
+    init_.language = "ENG";
+    init_.width = kWidth;
+    init_.height = kHeight;
+    ASSERT_EQ(platform_->CreateGLWindow("Dorno 7 Extra", init_, 32), 1);
+    InitEngine(init_);
+  }
+  // Ticks in 50 ms steps until the engine clock reads `time`; the frame.
+  TImage RunUntil(int time) {
+    while (EngineClock() < time) {
+      platform_->now += std::min(50, time - EngineClock());
+      TickEngine();
+    }
+    TImage frame;
+    EXPECT_TRUE(ReadBackBuffer(frame.rgba, frame.width, frame.height));
+    return frame;
+  }
+
+  std::unique_ptr<CClockedPlatform> platform_;
+  std::string gameDir_;
+  CTempDir user_;
+  TInitEngine init_;
+};
+
+}  // namespace
+
+TEST_F(DemoGoldenTest, TheDemoSceneAtAFixedTimeMatchesItsReference) {
+  Start();
+  // What the initialisation took from the project file and the archives.
+  EXPECT_EQ(ViewState().logicalWidth, 1920);
+  EXPECT_EQ(ViewState().logicalHeight, 1200);
+  EXPECT_EQ(FontTable().Count(), 4);
+  // The smallest art resolution that covers the window: the half-size fonts.
+  EXPECT_EQ(ResourceManager().SelectedResolution(), 1);
+  EXPECT_EQ(EngineValues().textMargin, 30 * 1200 / kHeight);
+  ASSERT_EQ(LoadedScenes().size(), 1u);
+  EXPECT_TRUE(platform_->boxes.empty()) << platform_->boxes[0];
+  for (const std::string& line : platform_->lines)
+    EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
+
+  TImage frame = RunUntil(kGoldenTime);
+  ASSERT_EQ(frame.width, kWidth);
+  ASSERT_EQ(frame.height, kHeight);
+  std::string golden =
+      std::string(getenv("TG_SOURCE_DIR")) + "/tests/engine_init/golden/demo_1500.png";
+  if (getenv("TG_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(WritePng(golden, frame.rgba, frame.width, frame.height));
+    GTEST_SKIP() << "reference rewritten: " << golden;
+  }
+  TImage reference;
+  ASSERT_TRUE(ReadPng(golden, reference)) << golden;
+  int bad = Mismatches(frame, reference);
+  if (bad)
+    WritePng(std::string(getenv("TG_BINARY_DIR")) + "/demo_1500_actual.png", frame.rgba,
+             frame.width, frame.height);
+  EXPECT_LE(bad, kWidth * kHeight / 500) << "pixels off by more than " << kTolerance;
+}
+
+TEST_F(DemoGoldenTest, ThePatchArchiveWinsAndTheBallMovesAndFades) {
+  Start();
+  // The sign comes from patch000.res (green), not resource.res (red).
+  int sign = ResourceManager().FindFile("\\Scenes\\Demo\\Sign.pic");
+  ASSERT_GE(sign, 0);
+  EXPECT_EQ(ResourceManager().File(sign)->archive, 1);
+  TImage start = RunUntil(1);
+  const uint8_t* p = Logical(start, 1360, 110);
+  EXPECT_GT(p[1], p[0] + 60) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  // The ball starts at (200, 860) fully opaque and is far to the right,
+  // nearly faded, half a loop later.
+  const uint8_t* ballStart = Logical(start, 280, 940);
+  EXPECT_GT(ballStart[2], ballStart[0] + 60);
+  TImage half = RunUntil(2000);
+  const uint8_t* ballGone = Logical(half, 280, 940);
+  const uint8_t* ballThere = Logical(half, 1680, 820);
+  const uint8_t* road = Logical(half, 280, 1100);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(ballGone[c], road[c], 12) << c;
+  // At alpha 40/255 the ball only tints the road towards blue.
+  EXPECT_GT(int(ballThere[2]) - int(ballThere[0]), int(road[2]) - int(road[0]));
+  EXPECT_LT(int(ballThere[2]) - int(ballThere[0]), 60);
+}
