@@ -1,9 +1,8 @@
 // Loads arbitrary bytes as a scene file into a scene whose FileName keys are
-// looked up in a small fixed archive, shows every node, runs node and
-// transform passes, switches cameras and click levels, hides half the nodes
-// and unloads. Fatal errors from data (duplicate object types, video nodes
-// shown, too many lights) are recorded and the code goes on along its
-// failure path.
+// looked up in a small fixed archive (a picture, an animation, a sound), shows every node, runs
+// node and transform passes, switches cameras and click levels, hides half the nodes and unloads.
+// Fatal errors from data (duplicate object types, video nodes shown, too many lights) are recorded
+// and the code goes on along its failure path.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,21 +11,31 @@
 
 #include "engine/log.h"
 #include "platform/test/test_platform.h"
+#include "render/draw_list.h"
+#include "render/texture.h"
 #include "resources/resource_manager.h"
+#include "scene/object_2d.h"
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
 #include "tools/tgpack/archive_writer.h"
+#include "tools/tgpic/picture_encoder.h"
 
 namespace {
 
 void IgnoreFatal(const char*) {}
 
-TArchiveEntry Entry(const char* name, const char* text) {
+TArchiveEntry Entry(const char* name, int type, std::vector<uint8_t> bytes) {
   TArchiveEntry e;
   e.name = name;
-  std::string t = text;
-  e.variants.push_back({std::vector<uint8_t>(t.begin(), t.end()), true});
+  e.type = type;
+  e.variants.push_back({std::move(bytes), true});
   return e;
+}
+
+TRgbaImage Solid(int w, int h, uint8_t red) {
+  TRgbaImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 200)};
+  for (int i = 0; i < w * h; ++i) image.rgba[static_cast<size_t>(i) * 4] = red;
+  return image;
 }
 
 CResourceManager* OpenArchive() {
@@ -35,13 +44,27 @@ CResourceManager* OpenArchive() {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "tg_fuzz_scene";
   std::filesystem::create_directories(dir);
   std::string error;
-  WriteFileBytes((dir / "resource.res").string(),
-                 WriteArchive({}, {Entry("\\Pics\\Room.pic", "x"), Entry("\\Sounds\\Door.ogg", "y"),
-                                   Entry("\\Scenes\\Fuzz\\Fuzz.scn", "<scene>\n</scene>\n")}),
-                 error);
+  TPictureEncodeOptions options;
+  options.crop = false;
+  std::string ogg = "OggS";
+  std::string scene = "<scene>\n</scene>\n";
+  WriteFileBytes(
+      (dir / "resource.res").string(),
+      WriteArchive(
+          {},
+          {Entry("\\Pics\\Room.pic", 2, EncodePicture(Solid(12, 8, 40), options)),
+           Entry("\\Pics\\Door.ani", 1,
+                 EncodeAnimation({Solid(6, 6, 10), Solid(6, 6, 90), Solid(6, 6, 160)}, options,
+                                 false, 80, {})),
+           Entry("\\Sounds\\Door.ogg", 0, std::vector<uint8_t>(ogg.begin(), ogg.end())),
+           Entry("\\Scenes\\Fuzz\\Fuzz.scn", 0, std::vector<uint8_t>(scene.begin(), scene.end()))}),
+      error);
   auto* rm = new CResourceManager();  // lives for the whole run
   rm->Open(dir.string(), nullptr, 0, 800, 600);
-  SceneObjectLoaders();
+  // Pictures and sounds as the game makes them, drawn without GL.
+  DrawList().SetGlEnabled(false);
+  RegisterTextureFactories();
+  RegisterObject2DAndSoundLoaders();
   return rm;
 }
 
