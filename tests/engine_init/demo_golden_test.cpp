@@ -7,17 +7,21 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/audio_output.h"
+#include "audio/sounds.h"
 #include "engine/engine_clock.h"
 #include "engine/engine_tick.h"
 #include "engine/engine_values.h"
 #include "engine/event_queue.h"
 #include "engine/init_engine.h"
+#include "platform/audio_device.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/font.h"
 #include "resources/resource_manager.h"
@@ -79,6 +83,29 @@ class CClockedPlatform : public IPlatform {
 
  private:
   std::unique_ptr<IPlatform> inner_;
+};
+
+// A sound device whose voices play for ever: the test sees which sounds
+// were started. Called from the decoder thread too.
+class CEndlessVoice : public IAudioVoice {
+ public:
+  bool SetData(const void*, size_t) override { return true; }
+  bool Queue(const void*, size_t) override { return true; }
+  void SetGain(float) override {}
+  void Play(bool) override { playing_ = true; }
+  void Stop() override { playing_ = false; }
+  bool IsPlaying() override { return playing_; }
+  uint64_t PlayedBytes() override { return 0; }
+
+ private:
+  std::atomic<bool> playing_{false};
+};
+
+class CEndlessDevice : public IAudioDevice {
+ public:
+  std::unique_ptr<IAudioVoice> CreateVoice(const TAudioFormat&, bool) override {
+    return std::make_unique<CEndlessVoice>();
+  }
 };
 
 struct TImage {
@@ -217,4 +244,25 @@ TEST_F(DemoGoldenTest, ThePatchArchiveWinsAndTheBallMovesAndFades) {
   // At alpha 40/255 the ball only tints the road towards blue.
   EXPECT_GT(int(ballThere[2]) - int(ballThere[0]), int(road[2]) - int(road[0]));
   EXPECT_LT(int(ballThere[2]) - int(ballThere[0]), 60);
+}
+
+TEST_F(DemoGoldenTest, MusicPlaysFromTheStartAndTheFlagClicksOnItsFirstFrame) {
+  AudioOutput().Init(std::make_unique<CEndlessDevice>(), true);
+  Start();
+  int music = ResourceManager().FindFile("\\Sounds\\Music.ogg");
+  int click = ResourceManager().FindFile("\\Sounds\\Click.ogg");
+  ASSERT_GE(music, 0);
+  ASSERT_GE(click, 0);
+  // Shown with the scene: the music node starts its loop, and the flag's
+  // first frame, which carries the click's frame event.
+  EXPECT_TRUE(Sounds().IsPlaying(music));
+  EXPECT_TRUE(Sounds().IsPlaying(click));
+  // The flag's eight frames of 110 ms come round to frame 0 again at 880 ms.
+  Sounds().Stop(click);
+  RunUntil(850);
+  EXPECT_FALSE(Sounds().IsPlaying(click));
+  RunUntil(950);
+  EXPECT_TRUE(Sounds().IsPlaying(click));
+  EXPECT_TRUE(Sounds().IsPlaying(music));
+  AudioOutput().Init(nullptr, false);
 }
