@@ -252,3 +252,19 @@ TEST(SceneLoad, GridSizesFromTheHeader) {
     EXPECT_EQ(scene->WalkSoundGrid().Width(), c.walkW) << c.header;
   }
 }
+
+TEST(SceneLoad, NamelessSectionsGetAutoNamesAndGoWithTheScene) {
+  CLoadedScene scene(
+      "<scene>\n</scene>\n<node>\nPosX=3\n<CharPos3D>\n</CharPos3D>\n</node>\n"
+      "<node>\nParent=Holder\n</node>\n");
+  ASSERT_EQ(scene->Nodes().Count(), 3u);
+  CSceneNode* holder = scene.Node("Holder");
+  ASSERT_EQ(holder->Children().size(), 1u);
+  CSceneNode* nameless = holder->Children()[0];
+  EXPECT_EQ(nameless->Name()[0], ':');
+  EXPECT_STREQ(nameless->Props()->Name, nameless->Name()) << "the record carries the auto name";
+  EXPECT_TRUE(nameless->OwnedByScene());
+  scene->Unload();  // the sanitizer build reports them if they stay behind
+  EXPECT_EQ(scene->Nodes().Count(), 0u);
+  EXPECT_TRUE(scene->Roots().empty());
+}
