@@ -104,7 +104,8 @@ class CRender2D : public CRenderBase {
   int CurrentFrame() const { return anim_.frame; }
 
   // Corner offsets (x, y pairs: left-bottom, left-top, right-top,
-  // right-bottom) and the grid size.
+  // right-bottom) and the grid size. Only single-tile pictures deform;
+  // tiled ones keep their plain quads.
   void SetDeformation(const int offsets[8], int n);
   bool Deformed() const;
   const int* Deformation() const { return deform_; }

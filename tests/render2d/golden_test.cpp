@@ -310,6 +310,56 @@ TEST_F(GoldenScene, MatchesTheReferencePicture) {
       << int(fade[0]) << "," << int(fade[1]) << "," << int(fade[2]);
 }
 
+// A picture cut into 3 x 2 tiles draws like the same picture in one tile:
+// each tile's quad and texture coordinates meet their neighbours' seams.
+TEST_F(GoldenScene, TiledPictureDrawsLikeOneTile) {
+  TRgbaImage img{100, 50, std::vector<uint8_t>(100 * 50 * 4)};
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 100; ++x) {
+      uint8_t* p = img.At(x, y);
+      p[0] = uint8_t(x * 2 + 40), p[1] = uint8_t(y * 4 + 20), p[2] = uint8_t(((x / 5) ^ (y / 5)) & 1 ? 200 : 60), p[3] = 255;
+    }
+  std::vector<uint8_t> pic = Encode(img);
+  std::string error;
+  ASSERT_TRUE(WriteFileBytes(dir_.path() + "/tiles.res",
+                             WriteArchive({}, {{"\\T\\Small.pic", 2, {{pic, true}}}, {"\\T\\Big.pic", 2, {{pic, true}}}}),
+                             error));
+  CResourceManager manager;
+  TArchiveSpec spec{"tiles.res", 0};
+  manager.Open(dir_.path() + "/", &spec, 1, 1920, 1200);
+  TTextureCaps probed = TextureCaps();
+  auto draw = [&](const char* name, int maxSize, int& tiles) {
+    TextureCaps().maxTextureSize = maxSize;
+    TImage out;
+    {
+      CRender2D r;
+      EXPECT_TRUE(r.SetTextureFile(manager.FindFile(name)));
+      tiles = r.Texture()->TileCount();
+      // Picture space (y down) at (30, 20) of the logical screen (y up).
+      float m[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 30, float(kH - 20), 0, 1};
+      r.SetTransform(m);
+      DrawList().DrawScene();
+      glFinish();
+      out.width = kW, out.height = kH;
+      out.rgba.resize(size_t(kW) * kH * 4);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    }
+    TextureCaps() = probed;
+    return out;
+  };
+  int tiledCount = 0, oneCount = 0;
+  TImage tiled = draw("\\T\\Small.pic", 64, tiledCount);
+  TImage one = draw("\\T\\Big.pic", 1024, oneCount);
+  EXPECT_EQ(tiledCount, 6);
+  EXPECT_EQ(oneCount, 1);
+  EXPECT_EQ(Mismatches(tiled, one), 0);
+  // And it is the picture: a pixel inside it (rows from the bottom here).
+  const uint8_t* p = one.At(30 + 70, kH - 1 - (20 + 10));
+  EXPECT_TRUE(Near(p, 70 * 2 + 40, 10 * 4 + 20, ((70 / 5) ^ (10 / 5)) & 1 ? 200 : 60, 8))
+      << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+}
+
 // The comparison notices a sprite that is missing or moved.
 TEST_F(GoldenScene, ComparisonFailsForMissingOrMovedSprite) {
   TImage golden;
