@@ -101,7 +101,7 @@ bool CSceneObjectTextLoader::OnExtraKey(void* record, const char* key, const cha
   return true;
 }
 
-CSceneObject* CSceneObjectTextLoader::CreateObject() { return new CSceneObjectText(this); }
+CSceneObject* CSceneObjectTextLoader::CreateObject() { return new CSceneObjectRecordText(this); }
 
 CSceneObjectSoundLoader::CSceneObjectSoundLoader()
     : CSceneObjectLoader("Sound", ObjectTypeSound, &PropsSchema<TPropsSound>) {}

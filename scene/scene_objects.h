@@ -17,7 +17,7 @@ struct TPropsData;
    public:                                                              \
     explicit Name(CSceneObjectLoader* loader) : CSceneObject(loader) {} \
   }
-TG_RECORD_OBJECT(CSceneObjectText);
+TG_RECORD_OBJECT(CSceneObjectRecordText);
 TG_RECORD_OBJECT(CSceneObjectChar2D);
 TG_RECORD_OBJECT(CSceneObjectChar3D);
 TG_RECORD_OBJECT(CSceneObjectCharVirt);
