@@ -22,6 +22,10 @@
 #include "tools/tgpack/archive_writer.h"
 #include "tools/tgpic/picture_encoder.h"
 
+// Fontconfig, behind Cairo's text, keeps its caches until exit; the
+// generator is run in sanitizer builds too.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 constexpr int kWidth = 1920;
@@ -368,7 +372,7 @@ int main(int argc, char** argv) {
       std::string path = work + "/" + f.name + "_" + std::to_string(divisor) + ".fnt";
       Run(Quote(Arg("tgfont")) + " build " + Quote(path) + " --font " +
           Quote(std::string("/usr/share/fonts/truetype/dejavu/") + f.file) + " --size " +
-          std::to_string(f.size / divisor));
+          std::to_string(f.size / divisor) + " --chars ascii,latin1,czech,U+2013");
       entry.variants.push_back({ReadBytes(path), true});
     }
     entries.push_back(std::move(entry));
@@ -378,7 +382,8 @@ int main(int argc, char** argv) {
   Run(projectCommand);
   entries.push_back(Entry("\\Output\\Project.prj", 0, ReadBytes(work + "/Project.prj")));
 
-  for (const char* lang : {"ENG", "CZE"}) {
+  // The episode's texts exist in Czech only, whatever the interface language.
+  for (const char* lang : {"cze"}) {
     std::string path = work + "/TextDB." + lang;
     Run(Quote(Arg("tgtext")) + " build " + Quote(path) + " " +
         Quote(content + "/demo/texts_" + lang + ".tsv"));

@@ -30,15 +30,17 @@
 
 namespace {
 
-// Engine singletons live until the process ends.
-std::unique_ptr<CResourceManager> g_resources;
-std::unique_ptr<CResourceCache> g_cache;
-std::unique_ptr<CResourceSoundSource> g_soundSource;
-std::unique_ptr<CSounds> g_sounds;
+// Engine singletons live until the process ends and are never destroyed:
+// at exit no static destructor can then reach one that has gone (a scene's
+// sound objects stop their sounds through the sound manager, for one).
+CResourceManager* g_resources = nullptr;
+CResourceCache* g_cache = nullptr;
+CResourceSoundSource* g_soundSource = nullptr;
+CSounds* g_sounds = nullptr;
+CScene* g_scene = nullptr;
 TProjectFile g_project;
 bool g_projectRead = false;
 std::string g_startScene;
-std::unique_ptr<CScene> g_scene;
 
 void CreateStores() {
   Props();
@@ -50,7 +52,8 @@ void OpenResources(const TInitEngine& init) {
   std::vector<TArchiveSpec> archives;
   for (int i = 0; init.archiveList && i < init.archiveCount; ++i)
     archives.push_back({init.archiveList[i].name, init.archiveList[i].flag});
-  g_resources = std::make_unique<CResourceManager>();
+  delete g_resources;  // only when the engine is initialised again
+  g_resources = new CResourceManager();
   g_resources->Open(init.gameDir ? init.gameDir : "", archives.data(), int(archives.size()),
                     init.width, init.height);
 }
@@ -61,7 +64,7 @@ void OpenProject() {
 }
 
 void CreateCache(int budget) {
-  if (!HasResourceCache()) g_cache = std::make_unique<CResourceCache>(budget);
+  if (!HasResourceCache()) g_cache = new CResourceCache(budget);
 }
 
 bool ProjectLogicalSize(int& width, int& height) {
@@ -79,8 +82,10 @@ void RegisterObjectTypes() {
 }
 
 void CreateSounds() {
-  g_soundSource = std::make_unique<CResourceSoundSource>();
-  g_sounds = std::make_unique<CSounds>(AudioOutput(), g_soundSource.get());
+  delete g_sounds;
+  delete g_soundSource;
+  g_soundSource = new CResourceSoundSource();
+  g_sounds = new CSounds(AudioOutput(), g_soundSource);
 }
 
 void SetTextureBorder(int border) { TextureCaps().border = border; }
@@ -121,7 +126,8 @@ void ReleaseProject() {
 void EnterStartScene() {
   LoadTextsForSettings(EngineValues().language.c_str());
   if (g_startScene.empty()) return;
-  g_scene = std::make_unique<CScene>(g_startScene.c_str());
+  delete g_scene;
+  g_scene = new CScene(g_startScene.c_str());
   g_scene->Load();
 }
 

@@ -34,7 +34,9 @@ extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-constexpr int kWidth = 480, kHeight = 300;
+// The window has the smaller art resolution; the reference is the frame
+// scaled down by two, which keeps it small.
+constexpr int kWidth = 960, kHeight = 600;
 constexpr int kTolerance = 8;
 constexpr int kGoldenTime = 1500;
 
@@ -142,6 +144,22 @@ int Mismatches(const TImage& a, const TImage& b) {
 }
 
 // The pixel at logical coordinates (x, y) of the 1920x1200 screen.
+// Each 2x2 block averaged.
+TImage HalfSize(const TImage& img) {
+  TImage half;
+  half.width = img.width / 2;
+  half.height = img.height / 2;
+  half.rgba.resize(size_t(half.width) * half.height * 4);
+  for (int y = 0; y < half.height; ++y)
+    for (int x = 0; x < half.width; ++x)
+      for (int c = 0; c < 4; ++c) {
+        int sum = img.At(2 * x, 2 * y)[c] + img.At(2 * x + 1, 2 * y)[c] +
+                  img.At(2 * x, 2 * y + 1)[c] + img.At(2 * x + 1, 2 * y + 1)[c];
+        half.rgba[(size_t(y) * half.width + x) * 4 + c] = uint8_t((sum + 2) / 4);
+      }
+  return half;
+}
+
 const uint8_t* Logical(const TImage& img, int x, int y) {
   return img.At(x * img.width / 1920, y * img.height / 1200);
 }
@@ -205,9 +223,10 @@ TEST_F(DemoGoldenTest, TheDemoSceneAtAFixedTimeMatchesItsReference) {
   for (const std::string& line : platform_->lines)
     EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
 
-  TImage frame = RunUntil(kGoldenTime);
-  ASSERT_EQ(frame.width, kWidth);
-  ASSERT_EQ(frame.height, kHeight);
+  TImage full = RunUntil(kGoldenTime);
+  ASSERT_EQ(full.width, kWidth);
+  ASSERT_EQ(full.height, kHeight);
+  TImage frame = HalfSize(full);
   std::string golden =
       std::string(getenv("TG_SOURCE_DIR")) + "/tests/engine_init/golden/demo_1500.png";
   if (getenv("TG_UPDATE_GOLDEN")) {
@@ -220,7 +239,7 @@ TEST_F(DemoGoldenTest, TheDemoSceneAtAFixedTimeMatchesItsReference) {
   if (bad)
     WritePng(std::string(getenv("TG_BINARY_DIR")) + "/demo_1500_actual.png", frame.rgba,
              frame.width, frame.height);
-  EXPECT_LE(bad, kWidth * kHeight / 500) << "pixels off by more than " << kTolerance;
+  EXPECT_LE(bad, frame.width * frame.height / 500) << "pixels off by more than " << kTolerance;
 }
 
 TEST_F(DemoGoldenTest, ThePatchArchiveWinsAndTheBallMovesAndFades) {
