@@ -24,6 +24,7 @@
 #include "resources/resource_cache.h"
 #include "resources/resource_manager.h"
 #include "scene/object_2d.h"
+#include "scene/object_text.h"
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
 #include "script/script_threads.h"
@@ -75,10 +76,11 @@ bool ProjectLogicalSize(int& width, int& height) {
 }
 
 // The registry with every built-in loader, and the loaders whose objects
-// draw and sound.
+// draw, write and sound.
 void RegisterObjectTypes() {
   SceneObjectLoaders();
   RegisterObject2DAndSoundLoaders();
+  RegisterTextLoader();
 }
 
 void CreateSounds() {
