@@ -375,10 +375,21 @@ void CSceneNode::ComputeTransform(const TMatrix4& parentWorld) {
     scaleX *= slot.scaleX;
     scaleY *= slot.scaleY;
   }
-  TMatrix4 local = TMatrix4::Translate(-pivotX, -pivotY)
-                       .Then(TMatrix4::Scale(scaleX, scaleY))
-                       .Then(TMatrix4::RotateZDegrees(rotation))
-                       .Then(TMatrix4::Translate(posX, posY));
+  // Translate by minus the pivot, scale, rotate, translate by the position,
+  // written out as one matrix.
+  float c = 1.0f, sn = 0.0f;
+  if (rotation != 0.0f) {
+    double radians = rotation * 3.14159265358979323846 / 180.0;
+    c = static_cast<float>(std::cos(radians));
+    sn = static_cast<float>(std::sin(radians));
+  }
+  TMatrix4 local = TMatrix4::Identity();
+  local.m[0][0] = scaleX * c;
+  local.m[0][1] = scaleX * sn;
+  local.m[1][0] = -scaleY * sn;
+  local.m[1][1] = scaleY * c;
+  local.m[3][0] = -pivotX * scaleX * c + pivotY * scaleY * sn + posX;
+  local.m[3][1] = -pivotX * scaleX * sn - pivotY * scaleY * c + posY;
   world_ = local.Then(parentWorld);
   const TSceneView& view = SceneView();
   float shiftX = -p->ScrollX * view.scrollX;

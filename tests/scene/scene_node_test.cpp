@@ -266,6 +266,27 @@ TEST(SceneNode, TransformAppliesPivotSlotsRotationParentAndParallax) {
   EXPECT_NEAR(PointX(node->WorldMatrix(), 60, 25), 1100, 1e-3);
   EXPECT_NEAR(PointY(node->WorldMatrix(), 60, 25), h - 60, 1e-3);
 
+  // Scale, pivot and rotation together, against the product of the steps.
+  SetKey(node, "PivotType", "LeftUp");
+  SetKey(node, "PivotX", "7");
+  SetKey(node, "PivotY", "-3");
+  SetKey(node, "ScaleX", "2");
+  SetKey(node, "ScaleY", "3");
+  SetKey(node, "Rotation", "30");
+  scene.TransformPass();
+  TMatrix4 steps = TMatrix4::Translate(-7, 3)
+                       .Then(TMatrix4::Scale(2, 3))
+                       .Then(TMatrix4::RotateZDegrees(30))
+                       .Then(TMatrix4::Translate(100, 50))
+                       .Then(root->WorldMatrix());
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(node->WorldMatrix().m[i][j], steps.m[i][j], 1e-3) << i << j;
+  SetKey(node, "PivotX", "0");
+  SetKey(node, "PivotY", "0");
+  SetKey(node, "ScaleX", "1");
+  SetKey(node, "ScaleY", "1");
+
   // Parallax: half the scroll position.
   SetKey(node, "Rotation", "0");
   SetKey(node, "ScrollX", "0.5");
