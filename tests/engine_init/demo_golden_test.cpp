@@ -218,7 +218,19 @@ TEST_F(DemoGoldenTest, TheDemoSceneAtAFixedTimeMatchesItsReference) {
   // The smallest art resolution that covers the window: the half-size fonts.
   EXPECT_EQ(ResourceManager().SelectedResolution(), 1);
   EXPECT_EQ(EngineValues().textMargin, 30 * 1200 / kHeight);
+  // The project's sound group 1 plays its one variant.
+  EXPECT_EQ(Sounds().SoundGroupCount(), 2);
+  EXPECT_GE(Sounds().PlayGroup(1), 0);
   ASSERT_EQ(LoadedScenes().size(), 1u);
+  // The log of the steps, in their order.
+  std::vector<std::string> expected = {"Adding file '" + gameDir_ + "resource.res'",
+                                       "Adding file '" + gameDir_ + "patch000.res'",
+                                       "Cache max memory set:150.000.000", "Display:1200,600"};
+  size_t next = 0;
+  for (const std::string& line : platform_->lines)
+    if (next < expected.size() && line == expected[next]) ++next;
+  EXPECT_EQ(next, expected.size())
+      << "missing from the log: " << expected[std::min(next, expected.size() - 1)];
   EXPECT_TRUE(platform_->boxes.empty()) << platform_->boxes[0];
   for (const std::string& line : platform_->lines)
     EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
