@@ -14,6 +14,7 @@
 #include "engine/project_file.h"
 #include "persist/save_file.h"
 #include "persist/settings.h"
+#include "platform/platform.h"
 #include "props/props_manager.h"
 #include "render/cp1250.h"
 #include "render/draw_list.h"
@@ -88,6 +89,8 @@ void CreateSounds() {
   delete g_soundSource;
   g_soundSource = new CResourceSoundSource();
   g_sounds = new CSounds(AudioOutput(), g_soundSource);
+  // Variants of sound groups differ from run to run, like every other random choice.
+  g_sounds->SeedRandom(Platform().GetTickCount());
 }
 
 void SetTextureBorder(int border) { TextureCaps().border = border; }
