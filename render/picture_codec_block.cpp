@@ -2,9 +2,22 @@
 // run-length coefficients, turned into samples with the IJG "islow" inverse
 // DCT. The stream is bounded everywhere: a short or bad stream stops the
 // picture, it never reads or writes outside the buffers.
+//
+// Speed: coefficients are dequantised while they are read, the inverse DCT
+// and the colour conversion run on SSE2 with exactly the library's integer
+// arithmetic, and bounds are checked once per block or per code rather than
+// per byte. Blocks whose values could overflow the 16-bit lanes take the
+// 64-bit scalar path, so every result stays bit-exact.
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define TG_BLOCK_SSE2 1
+#else
+#define TG_BLOCK_SSE2 0
+#endif
 
 #include "render/picture_codec.h"
 #include "render/picture_tables.h"
@@ -27,230 +40,8 @@ constexpr int64_t kFix_2_562915447 = 20995;
 constexpr int64_t kFix_3_072711026 = 25172;
 constexpr int kRangeMask = 1023;
 
-struct TReader {
-  const uint8_t* p;
-  const uint8_t* end;
-  bool bad = false;
-
-  uint8_t U8() {
-    if (p < end) return *p++;
-    bad = true;
-    return 0;
-  }
-  int16_t S16() {
-    if (end - p >= 2) {
-      int16_t v = static_cast<int16_t>(p[0] | (p[1] << 8));
-      p += 2;
-      return v;
-    }
-    p = end;
-    bad = true;
-    return 0;
-  }
-};
-
-// 256 alpha bytes, row-major over the block.
-void ReadAlphaPlane(TReader& in, uint8_t* plane) {
-  int n = 0;
-  while (n < 256 && !in.bad) {
-    uint8_t a = in.U8();
-    int count = a & 0x7F;
-    if (a & 0x80) {
-      uint8_t v = in.U8();
-      int fill = std::min(count, 256 - n);
-      std::memset(plane + n, v, static_cast<size_t>(fill));
-      n += fill;
-    } else {
-      for (int i = 0; i < count; ++i) {
-        uint8_t v = in.U8();
-        if (n < 256) plane[n++] = v;
-      }
-    }
-  }
-  if (n < 256) std::memset(plane + n, 0, static_cast<size_t>(256 - n));
-}
-
-// 64 run-length coded coefficients in zig-zag order, stored in natural order.
-void ReadCoefficientsChecked(TReader& in, int16_t* coef) {
-  std::memset(coef, 0, 64 * sizeof(int16_t));
-  int n = 0;
-  while (n < 64 && !in.bad) {
-    uint8_t d = in.U8();
-    int k = (d & 0x3F) + 1;
-    switch (d & 0xC0) {
-      case 0x00: {
-        int16_t v = static_cast<int8_t>(in.U8());
-        for (int i = 0; i < k && n < 64; ++i) coef[kZigZagToNatural[n++]] = v;
-        break;
-      }
-      case 0x40: {
-        int16_t v = in.S16();
-        for (int i = 0; i < k && n < 64; ++i) coef[kZigZagToNatural[n++]] = v;
-        break;
-      }
-      case 0x80:
-        for (int i = 0; i < k; ++i) {
-          int16_t v = static_cast<int8_t>(in.U8());
-          if (n < 64) coef[kZigZagToNatural[n++]] = v;
-        }
-        break;
-      default:
-        for (int i = 0; i < k; ++i) {
-          int16_t v = in.S16();
-          if (n < 64) coef[kZigZagToNatural[n++]] = v;
-        }
-        break;
-    }
-  }
-}
-
-// The most one coefficient block can take: 63 three-byte runs and a 64-value
-// 16-bit literal.
-constexpr ptrdiff_t kMaxCoefficientBytes = 63 * 3 + 1 + 128;
-
-void ReadCoefficients(TReader& in, int16_t* coef) {
-  if (in.end - in.p < kMaxCoefficientBytes) return ReadCoefficientsChecked(in, coef);
-  // Enough stream left: no per-byte checks. The codes always set all 64.
-  const uint8_t* p = in.p;
-  int n = 0;
-  while (n < 64) {
-    uint8_t d = *p++;
-    int k = (d & 0x3F) + 1;
-    int stop = n + k < 64 ? n + k : 64;
-    switch (d & 0xC0) {
-      case 0x00: {
-        int16_t v = static_cast<int8_t>(*p++);
-        while (n < stop) coef[kZigZagToNatural[n++]] = v;
-        break;
-      }
-      case 0x40: {
-        int16_t v = static_cast<int16_t>(p[0] | (p[1] << 8));
-        p += 2;
-        while (n < stop) coef[kZigZagToNatural[n++]] = v;
-        break;
-      }
-      case 0x80:
-        for (int i = 0; n < stop; ++i) coef[kZigZagToNatural[n++]] = static_cast<int8_t>(p[i]);
-        p += k;
-        break;
-      default:
-        for (int i = 0; n < stop; ++i) coef[kZigZagToNatural[n++]] = static_cast<int16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-        p += 2 * k;
-        break;
-    }
-  }
-  in.p = p;
-}
-
-// Writes one 16 x 16 block of RGBA, clipped to the picture's columns and the
-// buffer's end.
-struct TBlockTarget {
-  uint8_t* dest;
-  size_t pitch;
-  size_t destSize;
-  size_t columns;  // pixels per row that may be written
-
-  // Pointer to the block's first pixel when all of it fits, else nullptr.
-  uint8_t* Whole(size_t bx, size_t by) const {
-    size_t x = bx * 16, y = by * 16;
-    if (x + 16 > columns) return nullptr;
-    if ((y + 15) * pitch + (x + 16) * 4 > destSize) return nullptr;
-    return dest + y * pitch + x * 4;
-  }
-  bool Inside(size_t x, size_t y) const { return x < columns && y * pitch + x * 4 + 4 <= destSize; }
-};
-
-void FillBlock(const TBlockTarget& t, size_t bx, size_t by, const uint8_t rgb[3], const uint8_t* alpha,
-               uint8_t uniformAlpha) {
-  uint8_t* base = t.Whole(bx, by);
-  if (!base && bx * 16 >= t.columns) return;
-  for (size_t y = 0; y < 16; ++y) {
-    for (size_t x = 0; x < 16; ++x) {
-      uint8_t* p;
-      if (base) {
-        p = base + y * t.pitch + x * 4;
-      } else {
-        if (!t.Inside(bx * 16 + x, by * 16 + y)) continue;
-        p = t.dest + (by * 16 + y) * t.pitch + (bx * 16 + x) * 4;
-      }
-      p[0] = rgb[0];
-      p[1] = rgb[1];
-      p[2] = rgb[2];
-      p[3] = alpha ? alpha[y * 16 + x] : uniformAlpha;
-    }
-  }
-}
-
-void DecodeTransformedBlock(TReader& in, int alphaMode, const TQuantTables& quant, const TBlockTarget& t,
-                            size_t bx, size_t by) {
-  const TPictureTables& tables = PictureTables();
-  uint8_t planeBytes[256];
-  const uint8_t* alpha;
-  if (alphaMode == 2) {
-    ReadAlphaPlane(in, planeBytes);
-    alpha = planeBytes;
-  } else if (alphaMode == 1) {
-    alpha = tables.alphaMasks[in.U8() / 8];
-  } else {
-    alpha = tables.alphaMasks[kAlphaMaskOpaque];
-  }
-
-  int16_t coef[64];
-  uint8_t luma[4][64];
-  uint8_t cb[64], cr[64];
-  for (int i = 0; i < 4; ++i) {
-    ReadCoefficients(in, coef);
-    InverseDctIslow(coef, quant.luma, luma[i], 8);
-  }
-  ReadCoefficients(in, coef);
-  InverseDctIslow(coef, quant.chroma, cb, 8);
-  ReadCoefficients(in, coef);
-  InverseDctIslow(coef, quant.chroma, cr, 8);
-
-  const uint8_t* limit = tables.rangeLimit;
-  uint8_t* base = t.Whole(bx, by);
-  if (base) {
-    // Each chroma sample covers 2 x 2 pixels: its three terms are looked up once.
-    for (size_t cy = 0; cy < 8; ++cy) {
-      for (size_t cx = 0; cx < 8; ++cx) {
-        int cbv = cb[cy * 8 + cx], crv = cr[cy * 8 + cx];
-        int cred = tables.crRed[crv];
-        int cgreen = (tables.cbGreen[cbv] + tables.crGreen[crv]) >> 16;
-        int cblue = tables.cbBlue[cbv];
-        for (size_t dy = 0; dy < 2; ++dy) {
-          size_t y = cy * 2 + dy;
-          const uint8_t* yRow = luma[(y >> 3) * 2 + (cx >> 2)] + (y & 7) * 8 + (cx & 3) * 2;
-          uint8_t* p = base + y * t.pitch + cx * 8;
-          const uint8_t* a = alpha + y * 16 + cx * 2;
-          for (size_t dx = 0; dx < 2; ++dx, p += 4) {
-            int lum = yRow[dx];
-            // One 4-byte store per pixel; the bytes stay in R, G, B, A order.
-            uint8_t px[4] = {limit[lum + cred], limit[lum + cgreen], limit[lum + cblue], a[dx]};
-            std::memcpy(p, px, 4);
-          }
-        }
-      }
-    }
-    return;
-  }
-  if (bx * 16 >= t.columns) return;
-  for (size_t y = 0; y < 16; ++y) {
-    for (size_t x = 0; x < 16; ++x) {
-      if (!t.Inside(bx * 16 + x, by * 16 + y)) continue;
-      uint8_t* p = t.dest + (by * 16 + y) * t.pitch + (bx * 16 + x) * 4;
-      int lum = luma[(y >> 3) * 2 + (x >> 3)][(y & 7) * 8 + (x & 7)];
-      int cbv = cb[(y >> 1) * 8 + (x >> 1)], crv = cr[(y >> 1) * 8 + (x >> 1)];
-      p[0] = limit[lum + tables.crRed[crv]];
-      p[1] = limit[lum + ((tables.cbGreen[cbv] + tables.crGreen[crv]) >> 16)];
-      p[2] = limit[lum + tables.cbBlue[cbv]];
-      p[3] = alpha[y * 16 + x];
-    }
-  }
-}
-
-}  // namespace
-
-namespace {
+// ---------------------------------------------------------------------------
+// The reference inverse DCT: the library's C code with 64-bit accumulators.
 
 // One 8-point pass of the islow inverse DCT over in[0], in[step], ...,
 // in[7 * step]; T is the accumulator type (the library's JLONG). The results
@@ -335,16 +126,540 @@ void IdctRows(const int* ws, const uint8_t* rangeLimit, uint8_t* out, size_t str
   }
 }
 
-}  // namespace
-
-void InverseDctIslow(const int16_t* coef, const uint16_t* quant, uint8_t* out, size_t stride) {
-  const uint8_t* rangeLimit = PictureTables().rangeLimit + 128;
-  int d[64], ws[64];
-  for (int i = 0; i < 64; ++i) d[i] = coef[i] * quant[i];
+// Dequantised coefficients (natural order) into samples, 64-bit throughout.
+void IdctReference(const int* d, const uint8_t* rangeLimit, uint8_t* out, size_t stride) {
+  int ws[64];
   // Pass 1: columns into the work array, scaled up by 2 ** kPass1Bits.
   IdctColumns<int64_t>(d, ws);
   // Pass 2: rows into samples, removing the scaling and the DCT's factor 8.
   IdctRows<int64_t>(ws, rangeLimit, out, stride);
+}
+
+// A block with only its DC coefficient takes both passes' shortcuts: one value.
+inline uint8_t DcOnlySample(int d0, const uint8_t* rangeLimit) {
+  return rangeLimit[static_cast<int>(DescaleT<int64_t>(int64_t{d0} * (1 << kPass1Bits), kPass1Bits + 3)) &
+                    kRangeMask];
+}
+
+// ---------------------------------------------------------------------------
+// The SSE2 inverse DCT. Inputs of both passes must lie in [-16384, 16383]:
+// then every pairwise 16-bit sum fits its lane and every 32-bit sum of the
+// pass stays below 1.46e9, so the results equal the 64-bit code's. The
+// column and row shortcuts of the library give the same values as the full
+// computation, so they need no special case here.
+
+constexpr int kLaneLimit = 16384;
+
+#if TG_BLOCK_SSE2
+
+inline __m128i Pair(int a, int b) {
+  return _mm_set_epi16(static_cast<int16_t>(b), static_cast<int16_t>(a), static_cast<int16_t>(b),
+                       static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<int16_t>(a),
+                       static_cast<int16_t>(b), static_cast<int16_t>(a));
+}
+
+// One 8-point pass over eight lanes at once: x[k] holds input k of every lane.
+// Returns the outputs descaled by Shift, packed to 16 bits (saturating).
+template <int Shift>
+inline void IdctPassSse2(const __m128i x[8], __m128i out[8]) {
+  const __m128i round = _mm_set1_epi32(1 << (Shift - 1));
+  const __m128i kEven0 = Pair(1 << kConstBits, 1 << kConstBits);
+  const __m128i kEven1 = Pair(1 << kConstBits, -(1 << kConstBits));
+  const __m128i kTmp3 = Pair(kFix_0_541196100 + kFix_0_765366865, kFix_0_541196100);
+  const __m128i kTmp2 = Pair(kFix_0_541196100, kFix_0_541196100 - kFix_1_847759065);
+  const __m128i kZ3 = Pair(kFix_1_175875602 - kFix_1_961570560, kFix_1_175875602);
+  const __m128i kZ4 = Pair(kFix_1_175875602, kFix_1_175875602 - kFix_0_390180644);
+  const __m128i kOdd0 = Pair(-kFix_0_899976223, kFix_0_298631336 - kFix_0_899976223);
+  const __m128i kOdd3 = Pair(kFix_1_501321110 - kFix_0_899976223, -kFix_0_899976223);
+  const __m128i kOdd1 = Pair(-kFix_2_562915447, kFix_2_053119869 - kFix_2_562915447);
+  const __m128i kOdd2 = Pair(kFix_3_072711026 - kFix_2_562915447, -kFix_2_562915447);
+
+  __m128i e04[2] = {_mm_unpacklo_epi16(x[0], x[4]), _mm_unpackhi_epi16(x[0], x[4])};
+  __m128i e26[2] = {_mm_unpacklo_epi16(x[2], x[6]), _mm_unpackhi_epi16(x[2], x[6])};
+  __m128i s73 = _mm_add_epi16(x[7], x[3]), s51 = _mm_add_epi16(x[5], x[1]);
+  __m128i z34[2] = {_mm_unpacklo_epi16(s73, s51), _mm_unpackhi_epi16(s73, s51)};
+  __m128i o17[2] = {_mm_unpacklo_epi16(x[1], x[7]), _mm_unpackhi_epi16(x[1], x[7])};
+  __m128i o35[2] = {_mm_unpacklo_epi16(x[3], x[5]), _mm_unpackhi_epi16(x[3], x[5])};
+  __m128i r[8][2];
+  for (int h = 0; h < 2; ++h) {
+    __m128i tmp0 = _mm_add_epi32(_mm_madd_epi16(e04[h], kEven0), round);
+    __m128i tmp1 = _mm_add_epi32(_mm_madd_epi16(e04[h], kEven1), round);
+    __m128i tmp3 = _mm_madd_epi16(e26[h], kTmp3);
+    __m128i tmp2 = _mm_madd_epi16(e26[h], kTmp2);
+    __m128i tmp10 = _mm_add_epi32(tmp0, tmp3), tmp13 = _mm_sub_epi32(tmp0, tmp3);
+    __m128i tmp11 = _mm_add_epi32(tmp1, tmp2), tmp12 = _mm_sub_epi32(tmp1, tmp2);
+
+    __m128i z3 = _mm_madd_epi16(z34[h], kZ3);
+    __m128i z4 = _mm_madd_epi16(z34[h], kZ4);
+    __m128i odd0 = _mm_add_epi32(_mm_madd_epi16(o17[h], kOdd0), z3);
+    __m128i odd3 = _mm_add_epi32(_mm_madd_epi16(o17[h], kOdd3), z4);
+    __m128i odd1 = _mm_add_epi32(_mm_madd_epi16(o35[h], kOdd1), z4);
+    __m128i odd2 = _mm_add_epi32(_mm_madd_epi16(o35[h], kOdd2), z3);
+
+    r[0][h] = _mm_srai_epi32(_mm_add_epi32(tmp10, odd3), Shift);
+    r[7][h] = _mm_srai_epi32(_mm_sub_epi32(tmp10, odd3), Shift);
+    r[1][h] = _mm_srai_epi32(_mm_add_epi32(tmp11, odd2), Shift);
+    r[6][h] = _mm_srai_epi32(_mm_sub_epi32(tmp11, odd2), Shift);
+    r[2][h] = _mm_srai_epi32(_mm_add_epi32(tmp12, odd1), Shift);
+    r[5][h] = _mm_srai_epi32(_mm_sub_epi32(tmp12, odd1), Shift);
+    r[3][h] = _mm_srai_epi32(_mm_add_epi32(tmp13, odd0), Shift);
+    r[4][h] = _mm_srai_epi32(_mm_sub_epi32(tmp13, odd0), Shift);
+  }
+  for (int k = 0; k < 8; ++k) out[k] = _mm_packs_epi32(r[k][0], r[k][1]);
+}
+
+inline void Transpose8x16(__m128i v[8]) {
+  __m128i a0 = _mm_unpacklo_epi16(v[0], v[1]), a1 = _mm_unpackhi_epi16(v[0], v[1]);
+  __m128i a2 = _mm_unpacklo_epi16(v[2], v[3]), a3 = _mm_unpackhi_epi16(v[2], v[3]);
+  __m128i a4 = _mm_unpacklo_epi16(v[4], v[5]), a5 = _mm_unpackhi_epi16(v[4], v[5]);
+  __m128i a6 = _mm_unpacklo_epi16(v[6], v[7]), a7 = _mm_unpackhi_epi16(v[6], v[7]);
+  __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+  __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+  __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+  __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+  v[0] = _mm_unpacklo_epi64(b0, b4), v[1] = _mm_unpackhi_epi64(b0, b4);
+  v[2] = _mm_unpacklo_epi64(b1, b5), v[3] = _mm_unpackhi_epi64(b1, b5);
+  v[4] = _mm_unpacklo_epi64(b2, b6), v[5] = _mm_unpackhi_epi64(b2, b6);
+  v[6] = _mm_unpacklo_epi64(b3, b7), v[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+// Dequantised coefficients (natural order, all in [-16384, 16383], 16-byte
+// aligned) into samples. False, with nothing written, when a value between
+// the passes leaves that range; the caller then takes the 64-bit path.
+bool IdctSse2(const int16_t* d, uint8_t* out, size_t stride) {
+  __m128i v[8];
+  for (int r = 0; r < 8; ++r) v[r] = _mm_load_si128(reinterpret_cast<const __m128i*>(d + r * 8));
+  __m128i w[8];
+  IdctPassSse2<kConstBits - kPass1Bits>(v, w);
+  // w[k] - (-16384) must stay below 32768: its sign bit flags a value out of range.
+  const __m128i bias = _mm_set1_epi16(kLaneLimit);
+  __m128i any = _mm_setzero_si128();
+  for (int k = 0; k < 8; ++k) any = _mm_or_si128(any, _mm_add_epi16(w[k], bias));
+  if (_mm_movemask_epi8(any) & 0xAAAA) return false;
+  Transpose8x16(w);  // w[k]: column k of every row
+  __m128i o[8];
+  IdctPassSse2<kConstBits + kPass1Bits + 3>(w, o);  // o[k]: output column k, lane = row
+  // The library reads its range-limit table at (x & 1023) from centre - 384:
+  // x wrapped into [-512, 511], offset by 128 and clamped to 0..255.
+  const __m128i half = _mm_set1_epi16(512), mask = _mm_set1_epi16(kRangeMask), centre = _mm_set1_epi16(384);
+  for (int k = 0; k < 8; ++k) o[k] = _mm_sub_epi16(_mm_and_si128(_mm_add_epi16(o[k], half), mask), centre);
+  __m128i p01 = _mm_packus_epi16(o[0], o[1]), p23 = _mm_packus_epi16(o[2], o[3]);
+  __m128i p45 = _mm_packus_epi16(o[4], o[5]), p67 = _mm_packus_epi16(o[6], o[7]);
+  // 8 x 8 byte transpose back to rows.
+  __m128i t0 = _mm_unpacklo_epi8(p01, p23), t1 = _mm_unpackhi_epi8(p01, p23);
+  __m128i t2 = _mm_unpacklo_epi8(p45, p67), t3 = _mm_unpackhi_epi8(p45, p67);
+  __m128i u0 = _mm_unpacklo_epi8(t0, t1), u1 = _mm_unpackhi_epi8(t0, t1);
+  __m128i u2 = _mm_unpacklo_epi8(t2, t3), u3 = _mm_unpackhi_epi8(t2, t3);
+  __m128i rows[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2), _mm_unpacklo_epi32(u1, u3),
+                     _mm_unpackhi_epi32(u1, u3)};
+  for (int k = 0; k < 4; ++k) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k) * stride), rows[k]);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k + 1) * stride), _mm_unpackhi_epi64(rows[k], rows[k]));
+  }
+  return true;
+}
+
+#endif
+
+// ---------------------------------------------------------------------------
+// The stream.
+
+struct TReader {
+  const uint8_t* p;
+  const uint8_t* end;
+  bool bad = false;
+
+  uint8_t U8() {
+    if (p < end) return *p++;
+    bad = true;
+    return 0;
+  }
+  int16_t S16() {
+    if (end - p >= 2) {
+      int16_t v = static_cast<int16_t>(p[0] | (p[1] << 8));
+      p += 2;
+      return v;
+    }
+    p = end;
+    bad = true;
+    return 0;
+  }
+};
+
+// 256 alpha bytes, row-major over the block.
+void ReadAlphaPlane(TReader& in, uint8_t* plane) {
+  int n = 0;
+  while (n < 256 && !in.bad) {
+    uint8_t a = in.U8();
+    int count = a & 0x7F;
+    if (a & 0x80) {
+      uint8_t v = in.U8();
+      int fill = std::min(count, 256 - n);
+      std::memset(plane + n, v, static_cast<size_t>(fill));
+      n += fill;
+    } else {
+      // count literal bytes; the ones beyond the plane are read and dropped.
+      ptrdiff_t avail = in.end - in.p;
+      int take = count <= avail ? count : static_cast<int>(avail);
+      int keep = std::min(take, 256 - n);
+      std::memcpy(plane + n, in.p, static_cast<size_t>(keep));
+      n += keep;
+      in.p += take;
+      if (take < count) in.bad = true;
+    }
+  }
+  if (n < 256) std::memset(plane + n, 0, static_cast<size_t>(256 - n));
+}
+
+// 64 run-length coded coefficients in zig-zag order, stored in natural order.
+void ReadCoefficientsChecked(TReader& in, int16_t* coef) {
+  std::memset(coef, 0, 64 * sizeof(int16_t));
+  int n = 0;
+  while (n < 64 && !in.bad) {
+    uint8_t d = in.U8();
+    int k = (d & 0x3F) + 1;
+    switch (d & 0xC0) {
+      case 0x00: {
+        int16_t v = static_cast<int8_t>(in.U8());
+        for (int i = 0; i < k && n < 64; ++i) coef[kZigZagToNatural[n++]] = v;
+        break;
+      }
+      case 0x40: {
+        int16_t v = in.S16();
+        for (int i = 0; i < k && n < 64; ++i) coef[kZigZagToNatural[n++]] = v;
+        break;
+      }
+      case 0x80:
+        for (int i = 0; i < k; ++i) {
+          int16_t v = static_cast<int8_t>(in.U8());
+          if (n < 64) coef[kZigZagToNatural[n++]] = v;
+        }
+        break;
+      default:
+        for (int i = 0; i < k; ++i) {
+          int16_t v = in.S16();
+          if (n < 64) coef[kZigZagToNatural[n++]] = v;
+        }
+        break;
+    }
+  }
+}
+
+// The most one coefficient block can take: 63 three-byte runs and a 64-value
+// 16-bit literal.
+constexpr ptrdiff_t kMaxCoefficientBytes = 63 * 3 + 1 + 128;
+
+// One coefficient block read with enough stream left for any spelling (no
+// per-byte checks), dequantised as it is read: `qz` is the quantisation table
+// in zig-zag order, `d` receives 64 products in natural order (16-byte
+// aligned). Returns the end of the block's codes; `extent` is one past the
+// last zig-zag position that may be non-zero, `over` is set when a product
+// leaves [-16384, 16383] (then d holds truncated values).
+inline const uint8_t* ReadDequantised(const uint8_t* p, const int16_t* qz, int16_t* d, int& extent, bool& over) {
+#if TG_BLOCK_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  for (int r = 0; r < 8; ++r) _mm_store_si128(reinterpret_cast<__m128i*>(d + r * 8), zero);
+#else
+  std::memset(d, 0, 64 * sizeof(int16_t));
+#endif
+  const int* nat = kZigZagToNatural;
+  unsigned range = 0;  // OR of product + 16384: bit 15 or above set when one is out of range
+  int n = 0, ext = 0;
+  while (n < 64) {
+    unsigned c = *p++;
+    int k = static_cast<int>(c & 0x3F) + 1;
+    int stop = n + k < 64 ? n + k : 64;
+    switch (c >> 6) {
+      case 0: {
+        int v = static_cast<int8_t>(*p++);
+        if (v != 0) {
+          for (; n < stop; ++n) {
+            int prod = v * qz[n];
+            range |= static_cast<unsigned>(prod + kLaneLimit);
+            d[nat[n]] = static_cast<int16_t>(prod);
+          }
+          ext = stop;
+        }
+        n = stop;
+        break;
+      }
+      case 1: {
+        int v = static_cast<int16_t>(p[0] | (p[1] << 8));
+        p += 2;
+        if (v != 0) {
+          for (; n < stop; ++n) {
+            int prod = v * qz[n];
+            range |= static_cast<unsigned>(prod + kLaneLimit);
+            d[nat[n]] = static_cast<int16_t>(prod);
+          }
+          ext = stop;
+        }
+        n = stop;
+        break;
+      }
+      case 2: {
+        for (const uint8_t* q = p; n < stop; ++n, ++q) {
+          int prod = static_cast<int8_t>(*q) * qz[n];
+          range |= static_cast<unsigned>(prod + kLaneLimit);
+          d[nat[n]] = static_cast<int16_t>(prod);
+        }
+        p += k;
+        ext = stop;
+        break;
+      }
+      default: {
+        for (const uint8_t* q = p; n < stop; ++n, q += 2) {
+          int prod = static_cast<int16_t>(q[0] | (q[1] << 8)) * qz[n];
+          range |= static_cast<unsigned>(prod + kLaneLimit);
+          d[nat[n]] = static_cast<int16_t>(prod);
+        }
+        p += 2 * k;
+        ext = stop;
+        break;
+      }
+    }
+  }
+  extent = ext;
+  over = range >= 2u * kLaneLimit;
+  return p;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing.
+
+// Writes one 16 x 16 block of RGBA, clipped to the picture's columns and the
+// buffer's end.
+struct TBlockTarget {
+  uint8_t* dest;
+  size_t pitch;
+  size_t destSize;
+  size_t columns;  // pixels per row that may be written
+
+  // Pointer to the block's first pixel when all of it fits, else nullptr.
+  uint8_t* Whole(size_t bx, size_t by) const {
+    size_t x = bx * 16, y = by * 16;
+    if (x + 16 > columns) return nullptr;
+    if ((y + 15) * pitch + (x + 16) * 4 > destSize) return nullptr;
+    return dest + y * pitch + x * 4;
+  }
+  bool Inside(size_t x, size_t y) const { return x < columns && y * pitch + x * 4 + 4 <= destSize; }
+};
+
+struct TDecoder {
+  const TPictureTables& tables;
+  const uint8_t* idctLimit;  // range-limit table as the inverse DCT reads it
+  const TQuantTables& quant;
+  alignas(16) int16_t lumaZ[64];    // quantisation tables in zig-zag order
+  alignas(16) int16_t chromaZ[64];
+  TBlockTarget target;
+};
+
+void FillBlock(const TBlockTarget& t, size_t bx, size_t by, const uint8_t rgb[3], const uint8_t* alpha,
+               uint8_t uniformAlpha) {
+  uint8_t* base = t.Whole(bx, by);
+  if (base) {
+#if TG_BLOCK_SSE2
+    if (!alpha) {
+      uint32_t px = rgb[0] | (rgb[1] << 8) | (rgb[2] << 16) | (static_cast<uint32_t>(uniformAlpha) << 24);
+      __m128i v = _mm_set1_epi32(static_cast<int>(px));
+      for (size_t y = 0; y < 16; ++y) {
+        __m128i* p = reinterpret_cast<__m128i*>(base + y * t.pitch);
+        _mm_storeu_si128(p, v), _mm_storeu_si128(p + 1, v), _mm_storeu_si128(p + 2, v), _mm_storeu_si128(p + 3, v);
+      }
+      return;
+    }
+    __m128i rg = _mm_set1_epi16(static_cast<int16_t>(rgb[0] | (rgb[1] << 8)));
+    __m128i b = _mm_set1_epi8(static_cast<char>(rgb[2]));
+    for (size_t y = 0; y < 16; ++y) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + y * 16));
+      __m128i baLo = _mm_unpacklo_epi8(b, a), baHi = _mm_unpackhi_epi8(b, a);
+      __m128i* p = reinterpret_cast<__m128i*>(base + y * t.pitch);
+      _mm_storeu_si128(p, _mm_unpacklo_epi16(rg, baLo));
+      _mm_storeu_si128(p + 1, _mm_unpackhi_epi16(rg, baLo));
+      _mm_storeu_si128(p + 2, _mm_unpacklo_epi16(rg, baHi));
+      _mm_storeu_si128(p + 3, _mm_unpackhi_epi16(rg, baHi));
+    }
+    return;
+#else
+    for (size_t y = 0; y < 16; ++y)
+      for (size_t x = 0; x < 16; ++x) {
+        uint8_t px[4] = {rgb[0], rgb[1], rgb[2], alpha ? alpha[y * 16 + x] : uniformAlpha};
+        std::memcpy(base + y * t.pitch + x * 4, px, 4);
+      }
+    return;
+#endif
+  }
+  if (bx * 16 >= t.columns) return;
+  for (size_t y = 0; y < 16; ++y) {
+    for (size_t x = 0; x < 16; ++x) {
+      if (!t.Inside(bx * 16 + x, by * 16 + y)) continue;
+      uint8_t* p = t.dest + (by * 16 + y) * t.pitch + (bx * 16 + x) * 4;
+      p[0] = rgb[0];
+      p[1] = rgb[1];
+      p[2] = rgb[2];
+      p[3] = alpha ? alpha[y * 16 + x] : uniformAlpha;
+    }
+  }
+}
+
+// The colour of one pixel from its samples, with the library's tables.
+inline void PixelFromSamples(const TPictureTables& tables, int lum, int cbv, int crv, uint8_t alpha, uint8_t* p) {
+  const uint8_t* limit = tables.rangeLimit;
+  uint8_t px[4] = {limit[lum + tables.crRed[crv]],
+                   limit[lum + ((tables.cbGreen[cbv] + tables.crGreen[crv]) >> 16)],
+                   limit[lum + tables.cbBlue[cbv]], alpha};
+  std::memcpy(p, px, 4);
+}
+
+#if TG_BLOCK_SSE2
+// The table terms of eight chroma samples, computed: with x = sample - 128,
+// red x + (26345x + 32768) >> 16 (that is (91881x + 32768) >> 16), blue
+// 2x + (32768 - 14942x) >> 16 (116130x), green
+// (18734xr - 22554xb + 32768) >> 16 - xr (-46802xr - 22554xb). Each equals
+// the tables' value exactly: the split-off multiples of 65536 leave the
+// floor of the shift unchanged.
+inline void ChromaTerms(const uint8_t* cb8, const uint8_t* cr8, __m128i& red, __m128i& green, __m128i& blue) {
+  const __m128i zero = _mm_setzero_si128(), centre = _mm_set1_epi16(128), two = _mm_set1_epi16(2);
+  __m128i xb = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb8)), zero), centre);
+  __m128i xr = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr8)), zero), centre);
+  const __m128i kRed = Pair(26345, 16384), kBlue = Pair(-14942, 16384), kGreen = Pair(-22554, 18734);
+  const __m128i half = _mm_set1_epi32(32768);
+  __m128i rLo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(xr, two), kRed), 16);
+  __m128i rHi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(xr, two), kRed), 16);
+  red = _mm_add_epi16(xr, _mm_packs_epi32(rLo, rHi));
+  __m128i bLo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(xb, two), kBlue), 16);
+  __m128i bHi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(xb, two), kBlue), 16);
+  blue = _mm_add_epi16(_mm_add_epi16(xb, xb), _mm_packs_epi32(bLo, bHi));
+  __m128i gLo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(xb, xr), kGreen), half), 16);
+  __m128i gHi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(xb, xr), kGreen), half), 16);
+  green = _mm_sub_epi16(_mm_packs_epi32(gLo, gHi), xr);
+}
+
+// 16 pixels of one row: luma bytes, the chroma terms of their 8 samples
+// (doubled across), alpha bytes; written as RGBA.
+inline void ConvertRow(const uint8_t* luma, __m128i redLo, __m128i redHi, __m128i greenLo, __m128i greenHi,
+                       __m128i blueLo, __m128i blueHi, __m128i alpha, uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
+  __m128i yLo = _mm_unpacklo_epi8(y, zero), yHi = _mm_unpackhi_epi8(y, zero);
+  __m128i r = _mm_packus_epi16(_mm_add_epi16(yLo, redLo), _mm_add_epi16(yHi, redHi));
+  __m128i g = _mm_packus_epi16(_mm_add_epi16(yLo, greenLo), _mm_add_epi16(yHi, greenHi));
+  __m128i b = _mm_packus_epi16(_mm_add_epi16(yLo, blueLo), _mm_add_epi16(yHi, blueHi));
+  __m128i rgLo = _mm_unpacklo_epi8(r, g), rgHi = _mm_unpackhi_epi8(r, g);
+  __m128i baLo = _mm_unpacklo_epi8(b, alpha), baHi = _mm_unpackhi_epi8(b, alpha);
+  __m128i* p = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(p, _mm_unpacklo_epi16(rgLo, baLo));
+  _mm_storeu_si128(p + 1, _mm_unpackhi_epi16(rgLo, baLo));
+  _mm_storeu_si128(p + 2, _mm_unpacklo_epi16(rgHi, baHi));
+  _mm_storeu_si128(p + 3, _mm_unpackhi_epi16(rgHi, baHi));
+}
+#endif
+
+// One whole 16 x 16 block from its samples: luma 16 x 16 (rows 16 bytes
+// apart), Cb and Cr 8 x 8, alpha row-major (nullptr: every pixel `uniform`).
+void ConvertBlock(const TPictureTables& tables, const uint8_t* luma, const uint8_t* cb, const uint8_t* cr,
+                  const uint8_t* alpha, uint8_t uniform, uint8_t* base, size_t pitch) {
+#if TG_BLOCK_SSE2
+  const __m128i uniformAlpha = _mm_set1_epi8(static_cast<char>(uniform));
+  for (size_t cy = 0; cy < 8; ++cy) {
+    __m128i red, green, blue;
+    ChromaTerms(cb + cy * 8, cr + cy * 8, red, green, blue);
+    __m128i redLo = _mm_unpacklo_epi16(red, red), redHi = _mm_unpackhi_epi16(red, red);
+    __m128i greenLo = _mm_unpacklo_epi16(green, green), greenHi = _mm_unpackhi_epi16(green, green);
+    __m128i blueLo = _mm_unpacklo_epi16(blue, blue), blueHi = _mm_unpackhi_epi16(blue, blue);
+    for (size_t dy = 0; dy < 2; ++dy) {
+      size_t y = cy * 2 + dy;
+      __m128i a = alpha ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + y * 16)) : uniformAlpha;
+      ConvertRow(luma + y * 16, redLo, redHi, greenLo, greenHi, blueLo, blueHi, a, base + y * pitch);
+    }
+  }
+  (void)tables;
+#else
+  for (size_t y = 0; y < 16; ++y)
+    for (size_t x = 0; x < 16; ++x)
+      PixelFromSamples(tables, luma[y * 16 + x], cb[(y >> 1) * 8 + (x >> 1)], cr[(y >> 1) * 8 + (x >> 1)],
+                       alpha ? alpha[y * 16 + x] : uniform, base + y * pitch + x * 4);
+#endif
+}
+
+// One coefficient block into 8 x 8 samples `stride` bytes apart.
+void DecodeCoefficientBlock(TDecoder& dec, TReader& in, const int16_t* qz, const uint16_t* quantNatural, uint8_t* out,
+                            size_t stride) {
+  if (in.end - in.p < kMaxCoefficientBytes) {
+    // Near the end of the stream: every byte checked, the reference transform.
+    int16_t coef[64];
+    ReadCoefficientsChecked(in, coef);
+    InverseDctIslow(coef, quantNatural, out, stride);
+    return;
+  }
+  alignas(16) int16_t d[64];
+  int extent;
+  bool over;
+  const uint8_t* start = in.p;
+  in.p = ReadDequantised(in.p, qz, d, extent, over);
+  if (over) {
+    // A product beyond the 16-bit lanes: read the block again, raw.
+    TReader again{start, in.end};
+    int16_t coef[64];
+    ReadCoefficientsChecked(again, coef);
+    InverseDctIslow(coef, quantNatural, out, stride);
+    return;
+  }
+  if (extent <= 1) {
+    uint8_t v = DcOnlySample(d[0], dec.idctLimit);
+    for (int r = 0; r < 8; ++r) std::memset(out + r * stride, v, 8);
+    return;
+  }
+#if TG_BLOCK_SSE2
+  if (IdctSse2(d, out, stride)) return;
+#endif
+  int wide[64];
+  for (int i = 0; i < 64; ++i) wide[i] = d[i];
+  IdctReference(wide, dec.idctLimit, out, stride);
+}
+
+void DecodeTransformedBlock(TDecoder& dec, TReader& in, int alphaMode, size_t bx, size_t by) {
+  const TPictureTables& tables = dec.tables;
+  alignas(16) uint8_t planeBytes[256];
+  const uint8_t* alpha = nullptr;
+  uint8_t uniform = 255;
+  if (alphaMode == 2) {
+    ReadAlphaPlane(in, planeBytes);
+    alpha = planeBytes;
+  } else if (alphaMode == 1) {
+    uniform = tables.alphaMasks[in.U8() / 8][0];
+  }
+
+  alignas(16) uint8_t luma[256];  // 16 x 16, rows 16 bytes apart
+  alignas(16) uint8_t cb[64], cr[64];
+  for (int i = 0; i < 4; ++i)
+    DecodeCoefficientBlock(dec, in, dec.lumaZ, dec.quant.luma, luma + (i >> 1) * 128 + (i & 1) * 8, 16);
+  DecodeCoefficientBlock(dec, in, dec.chromaZ, dec.quant.chroma, cb, 8);
+  DecodeCoefficientBlock(dec, in, dec.chromaZ, dec.quant.chroma, cr, 8);
+
+  const TBlockTarget& t = dec.target;
+  if (uint8_t* base = t.Whole(bx, by)) {
+    ConvertBlock(tables, luma, cb, cr, alpha, uniform, base, t.pitch);
+    return;
+  }
+  if (bx * 16 >= t.columns) return;
+  for (size_t y = 0; y < 16; ++y) {
+    for (size_t x = 0; x < 16; ++x) {
+      if (!t.Inside(bx * 16 + x, by * 16 + y)) continue;
+      uint8_t* p = t.dest + (by * 16 + y) * t.pitch + (bx * 16 + x) * 4;
+      size_t c = (y >> 1) * 8 + (x >> 1);
+      PixelFromSamples(tables, luma[y * 16 + x], cb[c], cr[c], alpha ? alpha[y * 16 + x] : uniform, p);
+    }
+  }
+}
+
+}  // namespace
+
+void InverseDctIslow(const int16_t* coef, const uint16_t* quant, uint8_t* out, size_t stride) {
+  const uint8_t* rangeLimit = PictureTables().rangeLimit + 128;
+  int d[64];
+  for (int i = 0; i < 64; ++i) d[i] = coef[i] * quant[i];
+  IdctReference(d, rangeLimit, out, stride);
 }
 
 bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dataSize, uint8_t* dest,
@@ -363,8 +678,18 @@ bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dat
   }
   if (h.pixelWidth <= 0 || h.pixelHeight <= 0) return true;
 
-  const TQuantTables& quant = QuantTables((h.compression - 2) * 10);
-  const TBlockTarget target{dest, pitch, destSize, std::min<size_t>(static_cast<size_t>(h.pixelWidth), pitch / 4)};
+  const TPictureTables& tables = PictureTables();
+  TDecoder dec{tables,
+               tables.rangeLimit + 128,
+               QuantTables((h.compression - 2) * 10),
+               {},
+               {},
+               {dest, pitch, destSize, std::min<size_t>(static_cast<size_t>(h.pixelWidth), pitch / 4)}};
+  for (int i = 0; i < 64; ++i) {
+    dec.lumaZ[i] = static_cast<int16_t>(dec.quant.luma[kZigZagToNatural[i]]);
+    dec.chromaZ[i] = static_cast<int16_t>(dec.quant.chroma[kZigZagToNatural[i]]);
+  }
+  const TBlockTarget& target = dec.target;
   const size_t blocksX = static_cast<size_t>(h.pixelWidth) / 16;
   const size_t blocksY = static_cast<size_t>(h.pixelHeight) / 16;
 
@@ -372,13 +697,20 @@ bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dat
   size_t run = 0;
   bool skip = false;
   uint8_t runColour[4] = {0, 0, 0, 0};
-  uint8_t plane[256];
+  alignas(16) uint8_t plane[256];
   for (size_t by = 0; by < blocksY; ++by) {
     // Rows below the buffer can draw nothing: the rest of the stream is moot.
     if (by * 16 * pitch >= destSize) return true;
     for (size_t bx = 0; bx < blocksX; ++bx) {
       if (run > 0) {
-        if (!skip) FillBlock(target, bx, by, runColour, nullptr, runColour[3]);
+        if (skip) {
+          // A skip run passes whole stretches of the row at once.
+          size_t n = std::min(run, blocksX - bx);
+          run -= n;
+          bx += n - 1;
+          continue;
+        }
+        FillBlock(target, bx, by, runColour, nullptr, runColour[3]);
         --run;
         continue;
       }
@@ -390,7 +722,7 @@ bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dat
         if (!skip)
           for (uint8_t& c : runColour) c = in.U8();
       } else if (x < 0xC0) {
-        DecodeTransformedBlock(in, x & 0x0F, quant, target, bx, by);
+        DecodeTransformedBlock(dec, in, x & 0x0F, bx, by);
       } else if (x < 0xE0) {
         run = static_cast<size_t>(x & 0x0F) * 65536;
         run += static_cast<size_t>(in.U8()) * 256;
