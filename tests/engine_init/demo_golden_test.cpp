@@ -178,8 +178,16 @@ class DemoGoldenTest : public testing::Test {
     if (platform_) platform_->KillGLWindow();
     SetPlatform(TestPlatformInstance());
   }
-  // Starts the engine on the demo scene in a kWidth x kHeight window.
+  // Starts the engine on the demo scene in a kWidth x kHeight window. The
+  // engine initialises once per process (its singletons and cached
+  // textures stay), so each case needs a process of its own, as ctest
+  // runs them.
   void Start() {
+    static bool started = false;
+    if (started)
+      GTEST_SKIP()
+          << "the engine was initialised in this process already; run one case per process";
+    started = true;
     InstallEngineRuntime();
     SetStartScene("\\Scenes\\Demo\\Demo.scn");
     init_.gameDir = gameDir_.c_str();
@@ -211,6 +219,7 @@ class DemoGoldenTest : public testing::Test {
 
 TEST_F(DemoGoldenTest, TheDemoSceneAtAFixedTimeMatchesItsReference) {
   Start();
+  if (IsSkipped()) return;
   // What the initialisation took from the project file and the archives.
   EXPECT_EQ(ViewState().logicalWidth, 1920);
   EXPECT_EQ(ViewState().logicalHeight, 1200);
@@ -256,6 +265,7 @@ TEST_F(DemoGoldenTest, TheDemoSceneAtAFixedTimeMatchesItsReference) {
 
 TEST_F(DemoGoldenTest, ThePatchArchiveWinsAndTheBallMovesAndFades) {
   Start();
+  if (IsSkipped()) return;
   // The sign comes from patch000.res (green), not resource.res (red).
   int sign = ResourceManager().FindFile("\\Scenes\\Demo\\Sign.pic");
   ASSERT_GE(sign, 0);
@@ -280,6 +290,7 @@ TEST_F(DemoGoldenTest, ThePatchArchiveWinsAndTheBallMovesAndFades) {
 TEST_F(DemoGoldenTest, MusicPlaysFromTheStartAndTheFlagClicksOnItsFirstFrame) {
   AudioOutput().Init(std::make_unique<CEndlessDevice>(), true);
   Start();
+  if (IsSkipped()) return;
   int music = ResourceManager().FindFile("\\Sounds\\Music.ogg");
   int click = ResourceManager().FindFile("\\Sounds\\Click.ogg");
   ASSERT_GE(music, 0);
