@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "audio/sounds.h"
@@ -136,6 +138,13 @@ TBlendChoice ChooseBlend(int alphaKind, float alpha) {
   return {true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 }
 
+int TruncToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int>(v);
+}
+
 void MatrixTranslate(float x, float y, float out[16]) {
   for (int i = 0; i < 16; ++i) out[i] = (i % 5 == 0) ? 1.0f : 0.0f;
   out[12] = x;
@@ -194,7 +203,9 @@ void CRender2D::RebuildQuads() {
 }
 
 void CRender2D::SetDepth(float bottomLeft, float bottomRight, bool before3D, float topLeft, float topRight) {
-  SetKey(before3D ? 3 : 7, 0, 1000000 - static_cast<int>(bottomLeft * 1000000.0f));
+  double scaled = double(bottomLeft) * 1000000.0;
+  if (!(scaled == scaled)) scaled = 0;  // a NaN depth sorts as 0
+  SetKey(before3D ? 3 : 7, 0, TruncToInt(1000000.0 - std::trunc(scaled)));
   depths_[0] = topLeft;
   depths_[1] = topRight;
   depths_[2] = bottomLeft;
@@ -214,7 +225,7 @@ void CRender2D::ShowFrame(int frame) { anim_.ShowFrame(frame); }
 
 void CRender2D::SetDeformation(const int offsets[8], int n) {
   std::memcpy(deform_, offsets, sizeof deform_);
-  grid_ = n < 1 ? 1 : n;
+  grid_ = n < 1 ? 1 : n > kMaxGridSize ? kMaxGridSize : n;
 }
 
 bool CRender2D::Deformed() const {
@@ -233,10 +244,10 @@ void CRender2D::DrawColor(float out[4]) const {
 void CRender2D::ScissorBox(int cw, int ch, int lw, int lh, int box[4]) const {
   if (lw <= 0) lw = 1;
   if (lh <= 0) lh = 1;
-  box[0] = static_cast<int>(cw * ClipLeft() / lw);
-  box[1] = static_cast<int>(ch - ch * ClipBottom() / lh);
-  box[2] = static_cast<int>((ClipRight() - ClipLeft()) * cw / lw);
-  box[3] = static_cast<int>((ClipBottom() - ClipTop()) * ch / lh);
+  box[0] = TruncToInt(double(cw) * ClipLeft() / lw);
+  box[1] = TruncToInt(ch - double(ch) * ClipBottom() / lh);
+  box[2] = TruncToInt((double(ClipRight()) - ClipLeft()) * cw / lw);
+  box[3] = TruncToInt((double(ClipBottom()) - ClipTop()) * ch / lh);
 }
 
 void CRender2D::FireEvent(int frame) {

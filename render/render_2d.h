@@ -66,6 +66,10 @@ struct TBlendChoice {
 };
 TBlendChoice ChooseBlend(int alphaKind, float alpha);
 
+// The integer part of `v`, saturated to the int range (NaN gives 0): depths
+// and clip rectangles come from data and may be anything.
+int TruncToInt(double v);
+
 // Row-vector 4x4 matrices in GL memory layout (translation at 12..14).
 void MatrixTranslate(float x, float y, float out[16]);
 // `a` then `b`.
@@ -74,6 +78,10 @@ void MatrixThen(const float a[16], const float b[16], float out[16]);
 class CRender2D : public CRenderBase {
  public:
   static constexpr int kPass = 9;
+  // Limits on values that come from data: a grid of n x n cells costs n^2
+  // x 120 bytes, and every repetition is a draw call per frame.
+  static constexpr int kMaxGridSize = 64;
+  static constexpr int kMaxRepeat = 256;
 
   CRender2D();
   // Detaches the file it attached.
@@ -104,15 +112,16 @@ class CRender2D : public CRenderBase {
   int CurrentFrame() const { return anim_.frame; }
 
   // Corner offsets (x, y pairs: left-bottom, left-top, right-top,
-  // right-bottom) and the grid size. Only single-tile pictures deform;
-  // tiled ones keep their plain quads.
+  // right-bottom) and the grid size (1 .. kMaxGridSize). Only single-tile
+  // pictures deform; tiled ones keep their plain quads.
   void SetDeformation(const int offsets[8], int n);
   bool Deformed() const;
   const int* Deformation() const { return deform_; }
   int GridSize() const { return grid_; }
+  // Repetition counts across and down, each 1 .. kMaxRepeat.
   void SetRepeat(int across, int down) {
-    repeatX_ = across < 1 ? 1 : across;
-    repeatY_ = down < 1 ? 1 : down;
+    repeatX_ = across < 1 ? 1 : across > kMaxRepeat ? kMaxRepeat : across;
+    repeatY_ = down < 1 ? 1 : down > kMaxRepeat ? kMaxRepeat : down;
   }
   int RepeatX() const { return repeatX_; }
   int RepeatY() const { return repeatY_; }

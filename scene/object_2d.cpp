@@ -1,5 +1,6 @@
 #include "scene/object_2d.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/engine_clock.h"
@@ -11,6 +12,12 @@
 #include "scene/scene_node.h"
 
 namespace {
+
+// Offsets from several slots and the record add up without overflow.
+int AddSaturated(int a, int b) {
+  int64_t sum = int64_t(a) + b;
+  return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int>(sum);
+}
 
 // Stepped movement moves a node when its picture is about to step a frame.
 bool FrameStepQuery(CSceneNode* node, int& frame) {
@@ -172,9 +179,9 @@ CSceneObject2D::TCombined CSceneObject2D::Combine() const {
     c.green *= s.green;
     c.blue *= s.blue;
     c.alpha *= s.alpha;
-    c.levelOffset += s.levelOffset;
-    c.orderOffset += s.orderOffset;
-    for (int i = 0; i < 8; ++i) c.deform[i] += s.deform[i];
+    c.levelOffset = AddSaturated(c.levelOffset, s.levelOffset);
+    c.orderOffset = AddSaturated(c.orderOffset, s.orderOffset);
+    for (int i = 0; i < 8; ++i) c.deform[i] = AddSaturated(c.deform[i], s.deform[i]);
   }
   return c;
 }
@@ -192,7 +199,7 @@ void CSceneObject2D::TransformChanged() {
   render_->SetRepeat(c.tileX, c.tileY);
   render_->SetColor(static_cast<int>(rec->Color.R * c.red) / 255.0f, static_cast<int>(rec->Color.G * c.green) / 255.0f,
                     static_cast<int>(rec->Color.B * c.blue) / 255.0f, static_cast<int>(rec->Color.A * c.alpha) / 255.0f);
-  int level = rec->OrderLevel + c.levelOffset, order = rec->Order + c.orderOffset;
+  int level = AddSaturated(rec->OrderLevel, c.levelOffset), order = AddSaturated(rec->Order, c.orderOffset);
   if (level != renderLevel_ || order != renderOrder_) {
     renderLevel_ = level;
     renderOrder_ = order;

@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +178,21 @@ TEST(Render2D, TextureResetsAnimationAndDepthSetsTheKey) {
   EXPECT_EQ(d[1], 0.2f);  // top-right
   EXPECT_EQ(d[2], 0.5f);  // bottom-left
   EXPECT_EQ(d[3], 0.3f);  // bottom-right
+
+  // Values from data saturate instead of overflowing: depth keys, grid
+  // size and repetitions.
+  r.SetDepth(1e30f, 0, false, 0, 0);
+  EXPECT_EQ(r.DepthKey(), INT32_MIN);
+  r.SetDepth(-1e30f, 0, false, 0, 0);
+  EXPECT_EQ(r.DepthKey(), INT32_MAX);
+  r.SetDepth(std::nanf(""), 0, false, 0, 0);
+  EXPECT_EQ(r.DepthKey(), 1000000);
+  const int offsets[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+  r.SetDeformation(offsets, 100000);
+  EXPECT_EQ(r.GridSize(), CRender2D::kMaxGridSize);
+  r.SetRepeat(1000000, 0);
+  EXPECT_EQ(r.RepeatX(), CRender2D::kMaxRepeat);
+  EXPECT_EQ(r.RepeatY(), 1);
 
   CResourceTexture still(Header(20, 10));
   r.SetTexture(&still);
