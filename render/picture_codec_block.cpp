@@ -9,8 +9,12 @@
 // per byte. Blocks whose values could overflow the 16-bit lanes take the
 // 64-bit scalar path, so every result stays bit-exact.
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -264,18 +268,98 @@ bool IdctSse2(const int16_t* d, uint8_t* out, size_t stride) {
 // ---------------------------------------------------------------------------
 // The stream.
 
+// Inflates a packed stream on a worker thread while the blocks are decoded,
+// publishing how many bytes are ready; the decoder reads only those.
+class CInflateAhead {
+ public:
+  CInflateAhead(const uint8_t* data, size_t size, uint8_t* out, size_t expected)
+      : data_(data), size_(size), out_(out), expected_(expected), worker_([this] { Run(); }) {}
+  ~CInflateAhead() { worker_.join(); }
+  CInflateAhead(const CInflateAhead&) = delete;
+  CInflateAhead& operator=(const CInflateAhead&) = delete;
+
+  // The number of bytes ready, waiting until it exceeds `have` or inflating has ended.
+  size_t WaitBeyond(size_t have) {
+    for (int spins = 0;; ++spins) {
+      size_t ready = ready_.load(std::memory_order_acquire);
+      if (ready > have) return ready;
+      if (state_.load(std::memory_order_acquire) != kRunning) return ready_.load(std::memory_order_acquire);
+      if (spins > 64) std::this_thread::yield();
+    }
+  }
+  // Waits for the end; true when the stream inflated to exactly the expected size.
+  bool Succeeded() {
+    while (state_.load(std::memory_order_acquire) == kRunning) std::this_thread::yield();
+    return state_.load(std::memory_order_acquire) == kDone;
+  }
+
+ private:
+  static constexpr int kRunning = 0, kDone = 1, kFailed = 2;
+  static constexpr size_t kChunk = 16 * 1024;
+
+  void Run() {
+    z_stream z{};
+    int rc = inflateInit(&z);
+    bool ok = rc == Z_OK;
+    if (ok) {
+      z.next_in = const_cast<Bytef*>(data_);
+      z.avail_in = static_cast<uInt>(size_);
+      z.next_out = out_;
+      // As uncompress2: the stream must end with exactly the expected bytes out.
+      for (;;) {
+        z.avail_out = static_cast<uInt>(std::min(kChunk, expected_ - static_cast<size_t>(z.total_out)));
+        rc = inflate(&z, Z_NO_FLUSH);
+        ready_.store(static_cast<size_t>(z.total_out), std::memory_order_release);
+        if (rc == Z_STREAM_END) break;
+        if (rc != Z_OK) {
+          ok = false;
+          break;
+        }
+      }
+      ok = ok && static_cast<size_t>(z.total_out) == expected_;
+      inflateEnd(&z);
+    }
+    state_.store(ok ? kDone : kFailed, std::memory_order_release);
+  }
+
+  const uint8_t* data_;
+  size_t size_;
+  uint8_t* out_;
+  size_t expected_;
+  std::atomic<size_t> ready_{0};
+  std::atomic<int> state_{kRunning};
+  std::thread worker_;  // last: starts once the members above are set
+};
+
 struct TReader {
   const uint8_t* p;
   const uint8_t* end;
   bool bad = false;
+  const uint8_t* base = nullptr;    // start of the stream when it arrives in parts
+  CInflateAhead* ahead = nullptr;
+
+  // Extends `end` by what has arrived since; false when nothing more will.
+  bool More() {
+    if (!ahead) return false;
+    size_t have = static_cast<size_t>(end - base);
+    size_t ready = ahead->WaitBeyond(have);
+    end = base + ready;
+    return ready > have;
+  }
+  // True when `n` bytes are ready at p (waiting for them if they may come).
+  bool Has(ptrdiff_t n) {
+    while (end - p < n)
+      if (!More()) return false;
+    return true;
+  }
 
   uint8_t U8() {
-    if (p < end) return *p++;
+    if (p < end || More()) return *p++;
     bad = true;
     return 0;
   }
   int16_t S16() {
-    if (end - p >= 2) {
+    if (Has(2)) {
       int16_t v = static_cast<int16_t>(p[0] | (p[1] << 8));
       p += 2;
       return v;
@@ -299,6 +383,7 @@ void ReadAlphaPlane(TReader& in, uint8_t* plane) {
       n += fill;
     } else {
       // count literal bytes; the ones beyond the plane are read and dropped.
+      in.Has(count);
       ptrdiff_t avail = in.end - in.p;
       int take = count <= avail ? count : static_cast<int>(avail);
       int keep = std::min(take, 256 - n);
@@ -585,7 +670,7 @@ void ConvertBlock(const TPictureTables& tables, const uint8_t* luma, const uint8
 // One coefficient block into 8 x 8 samples `stride` bytes apart.
 void DecodeCoefficientBlock(TDecoder& dec, TReader& in, const int16_t* qz, const uint16_t* quantNatural, uint8_t* out,
                             size_t stride) {
-  if (in.end - in.p < kMaxCoefficientBytes) {
+  if (!in.Has(kMaxCoefficientBytes)) {
     // Near the end of the stream: every byte checked, the reference transform.
     int16_t coef[64];
     ReadCoefficientsChecked(in, coef);
@@ -662,45 +747,20 @@ void InverseDctIslow(const int16_t* coef, const uint16_t* quant, uint8_t* out, s
   IdctReference(d, rangeLimit, out, stride);
 }
 
-bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dataSize, uint8_t* dest,
-                        size_t pitch, size_t destSize) {
-  const uint8_t* stream = data;
-  size_t streamSize = dataSize;
-  thread_local std::vector<uint8_t> inflated;
-  if (h.packedSize > 0) {
-    if (static_cast<size_t>(h.packedSize) > dataSize || h.unpackedSize <= 0) return false;
-    if (!InflateExact(data, static_cast<size_t>(h.packedSize), static_cast<size_t>(h.unpackedSize), inflated))
-      return false;
-    stream = inflated.data();
-    streamSize = inflated.size();
-  } else if (h.unpackedSize > 0) {
-    streamSize = std::min(streamSize, static_cast<size_t>(h.unpackedSize));
-  }
-  if (h.pixelWidth <= 0 || h.pixelHeight <= 0) return true;
+namespace {
 
-  const TPictureTables& tables = PictureTables();
-  TDecoder dec{tables,
-               tables.rangeLimit + 128,
-               QuantTables((h.compression - 2) * 10),
-               {},
-               {},
-               {dest, pitch, destSize, std::min<size_t>(static_cast<size_t>(h.pixelWidth), pitch / 4)}};
-  for (int i = 0; i < 64; ++i) {
-    dec.lumaZ[i] = static_cast<int16_t>(dec.quant.luma[kZigZagToNatural[i]]);
-    dec.chromaZ[i] = static_cast<int16_t>(dec.quant.chroma[kZigZagToNatural[i]]);
-  }
+// The block positions left to right, top to bottom, until the stream, the
+// picture or the buffer ends.
+void DecodeBlocks(TDecoder& dec, TReader& in, size_t blocksX, size_t blocksY) {
   const TBlockTarget& target = dec.target;
-  const size_t blocksX = static_cast<size_t>(h.pixelWidth) / 16;
-  const size_t blocksY = static_cast<size_t>(h.pixelHeight) / 16;
-
-  TReader in{stream, stream + streamSize};
+  const size_t pitch = target.pitch, destSize = target.destSize;
   size_t run = 0;
   bool skip = false;
   uint8_t runColour[4] = {0, 0, 0, 0};
   alignas(16) uint8_t plane[256];
   for (size_t by = 0; by < blocksY; ++by) {
     // Rows below the buffer can draw nothing: the rest of the stream is moot.
-    if (by * 16 * pitch >= destSize) return true;
+    if (by * 16 * pitch >= destSize) return;
     for (size_t bx = 0; bx < blocksX; ++bx) {
       if (run > 0) {
         if (skip) {
@@ -715,7 +775,7 @@ bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dat
         continue;
       }
       uint8_t x = in.U8();
-      if (in.bad) return true;
+      if (in.bad) return;
       if (x < 0x80) {
         run = x & 0x3F;
         skip = x < 0x40;
@@ -735,9 +795,9 @@ bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dat
         ReadAlphaPlane(in, plane);
         FillBlock(target, bx, by, rgb, plane, 0);
       } else {
-        return true;
+        return;
       }
-      if (in.bad) return true;
+      if (in.bad) return;
       // A run starts at the block that carried its code.
       if (x < 0x80 || (x >= 0xC0 && x < 0xE0)) {
         if (run > 0) {
@@ -747,5 +807,60 @@ bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dat
       }
     }
   }
-  return true;
+}
+
+// Streams at least this long are inflated on a worker thread while decoding.
+constexpr size_t kInflateAheadMinimum = 64 * 1024;
+
+}  // namespace
+
+bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dataSize, uint8_t* dest,
+                        size_t pitch, size_t destSize) {
+  const size_t blocksX = h.pixelWidth > 0 ? static_cast<size_t>(h.pixelWidth) / 16 : 0;
+  const size_t blocksY = h.pixelHeight > 0 ? static_cast<size_t>(h.pixelHeight) / 16 : 0;
+  const uint8_t* stream = data;
+  size_t streamSize = dataSize;
+  thread_local std::vector<uint8_t> inflated;
+  bool overlap = false;
+  if (h.packedSize > 0) {
+    if (static_cast<size_t>(h.packedSize) > dataSize || h.unpackedSize <= 0) return false;
+    size_t packed = static_cast<size_t>(h.packedSize), unpacked = static_cast<size_t>(h.unpackedSize);
+    overlap = unpacked >= kInflateAheadMinimum && blocksX > 0 && blocksY > 0 && unpacked <= packed * 1040 + 4096;
+    if (overlap) {
+      inflated.resize(unpacked);
+    } else if (!InflateExact(data, packed, unpacked, inflated)) {
+      return false;
+    }
+    stream = inflated.data();
+    streamSize = inflated.size();
+  } else if (h.unpackedSize > 0) {
+    streamSize = std::min(streamSize, static_cast<size_t>(h.unpackedSize));
+  }
+  if (blocksX == 0 || blocksY == 0) return true;
+
+  const TPictureTables& tables = PictureTables();
+  TDecoder dec{tables,
+               tables.rangeLimit + 128,
+               QuantTables((h.compression - 2) * 10),
+               {},
+               {},
+               {dest, pitch, destSize, std::min<size_t>(static_cast<size_t>(h.pixelWidth), pitch / 4)}};
+  for (int i = 0; i < 64; ++i) {
+    dec.lumaZ[i] = static_cast<int16_t>(dec.quant.luma[kZigZagToNatural[i]]);
+    dec.chromaZ[i] = static_cast<int16_t>(dec.quant.chroma[kZigZagToNatural[i]]);
+  }
+
+  if (!overlap) {
+    TReader in{stream, stream + streamSize};
+    DecodeBlocks(dec, in, blocksX, blocksY);
+    return true;
+  }
+  // The stream arrives as it is inflated; a stream that turns out broken
+  // stops the picture where it breaks and reports failure.
+  CInflateAhead ahead(data, static_cast<size_t>(h.packedSize), inflated.data(), streamSize);
+  TReader in{stream, stream};
+  in.base = stream;
+  in.ahead = &ahead;
+  DecodeBlocks(dec, in, blocksX, blocksY);
+  return ahead.Succeeded();
 }

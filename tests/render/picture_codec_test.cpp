@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include "render/picture_codec.h"
@@ -276,6 +278,109 @@ TEST(BlockCodec, PackedStreamAndBadPacking) {
   TCanvas d(16, 16);
   EXPECT_FALSE(d.Decode(PackedPicture(16, 16, kQ50, s, 5)));
   EXPECT_EQ(d.At(0, 0), (Px{0, 0, 0, 0}));
+}
+
+// Literal 16-bit codes for one coefficient block (zig-zag order).
+std::vector<uint8_t> Literal16(const int16_t* zigzag) {
+  std::vector<uint8_t> s = {0xC0 | 63};
+  for (int i = 0; i < 64; ++i) {
+    s.push_back(static_cast<uint8_t>(zigzag[i] & 0xFF));
+    s.push_back(static_cast<uint8_t>((zigzag[i] >> 8) & 0xFF));
+  }
+  return s;
+}
+
+TEST(BlockCodec, LargeValuesMatchTheReferenceTransform) {
+  // Luma blocks at magnitudes around where 16-bit lanes stop being enough,
+  // chroma zero (R = G = B = Y); every pixel against the 64-bit transform.
+  std::mt19937 rng(7);
+  const int limits[] = {40, 300, 2000, 16383, 32767};
+  for (int quality : {10, 50, 90}) {
+    for (int limit : limits) {
+      SCOPED_TRACE(testing::Message() << "quality " << quality << " limit " << limit);
+      const int blocks = 8;
+      std::vector<std::array<int16_t, 64>> coef(blocks * 4);
+      std::vector<uint8_t> s;
+      std::uniform_int_distribution<int> value(-limit, limit), pick(0, 3);
+      for (int b = 0; b < blocks; ++b) {
+        s.push_back(0x80);
+        for (int k = 0; k < 4; ++k) {
+          int16_t z[64] = {};
+          for (int i = 0; i < 64; ++i)
+            if (i < 10 + b * 7 && pick(rng) != 0) z[i] = static_cast<int16_t>(value(rng) / (i < 6 || b % 2 ? 1 : 8));
+          for (int i = 0; i < 64; ++i) coef[size_t(b * 4 + k)][size_t(kZigZagToNatural[i])] = z[i];
+          std::vector<uint8_t> c = Literal16(z);
+          s.insert(s.end(), c.begin(), c.end());
+        }
+        s.insert(s.end(), kZeroCoefs.begin(), kZeroCoefs.end());
+        s.insert(s.end(), kZeroCoefs.begin(), kZeroCoefs.end());
+      }
+      s.push_back(0xF0);
+      TCanvas c(16 * blocks, 16);
+      ASSERT_TRUE(c.Decode(Picture(16 * blocks, 16, quality / 10 + 2, s)));
+      for (int b = 0; b < blocks; ++b)
+        for (int k = 0; k < 4; ++k) {
+          uint8_t expect[64];
+          InverseDctIslow(coef[size_t(b * 4 + k)].data(), QuantTables(quality).luma, expect, 8);
+          for (int i = 0; i < 64; ++i) {
+            Px p = c.At(b * 16 + (k & 1) * 8 + i % 8, (k >> 1) * 8 + i / 8);
+            ASSERT_EQ(p[0], expect[i]) << "block " << b << " sub-block " << k << " sample " << i;
+            ASSERT_EQ(p[2], expect[i]);
+          }
+        }
+    }
+  }
+}
+
+TEST(BlockCodec, LargePackedStreamsAgreeWithUnpackedAndFailWhole) {
+  // Long enough to be inflated while it is decoded: transformed blocks with
+  // random coefficients and alpha planes, runs and flat blocks.
+  std::mt19937 rng(21);
+  std::uniform_int_distribution<int> small(-60, 60), kind(0, 9), byte(0, 255);
+  const int w = 512, h = 256;
+  std::vector<uint8_t> s;
+  for (int b = 0; b < (w / 16) * (h / 16);) {
+    int k = kind(rng);
+    if (k == 0) {
+      s.insert(s.end(), {0x43, uint8_t(byte(rng)), 20, 30, 40});
+      b += 3;
+    } else if (k == 1) {
+      s.insert(s.end(), {0xE0, 1, 2, 3, 0x80 | 127, uint8_t(byte(rng)), 0x80 | 127, 9, 0x02, 3, 4});
+      b += 1;
+    } else {
+      s.push_back(k == 2 ? 0x82 : 0x80);
+      if (k == 2) s.insert(s.end(), {0x80 | 100, 7, 0x80 | 127, 200, 0x1D});
+      if (k == 2) s.insert(s.end(), 29, uint8_t(byte(rng)));
+      for (int c = 0; c < 6; ++c) {
+        int16_t z[64] = {};
+        for (int i = 0; i < 20; ++i) z[i] = static_cast<int16_t>(small(rng));
+        std::vector<uint8_t> codes = Literal16(z);
+        s.insert(s.end(), codes.begin(), codes.end());
+      }
+      b += 1;
+    }
+  }
+  s.push_back(0xF0);
+  ASSERT_GT(s.size(), 128u * 1024);
+
+  TCanvas plain(w, h), packed(w, h);
+  ASSERT_TRUE(plain.Decode(Picture(w, h, kQ50, s)));
+  ASSERT_TRUE(packed.Decode(PackedPicture(w, h, kQ50, s)));
+  EXPECT_TRUE(plain.px == packed.px);
+
+  // Misstated sizes, a cut stream and a damaged byte: failure, writes in bounds.
+  std::vector<uint8_t> cut = PackedPicture(w, h, kQ50, s);
+  uint32_t half = static_cast<uint32_t>((cut.size() - 36) / 2);
+  cut.resize(36 + half);
+  for (int i = 0; i < 4; ++i) cut[size_t(28 + i)] = static_cast<uint8_t>(half >> (8 * i));
+  std::vector<uint8_t> damaged = PackedPicture(w, h, kQ50, s);
+  damaged[damaged.size() / 2] ^= 0x5A;
+  for (const auto& pic : {PackedPicture(w, h, kQ50, s, -1), PackedPicture(w, h, kQ50, s, 1), cut, damaged}) {
+    std::vector<uint8_t> buf(size_t(w) * h * 4 + 64, 0xEE);
+    size_t usable = size_t(w) * h * 4 - size_t(w) * 4 * 3;
+    EXPECT_FALSE(DecodePicture(pic.data(), pic.size(), buf.data(), size_t(w) * 4, usable));
+    for (size_t i = usable; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xEE) << i;
+  }
 }
 
 TEST(BlockCodec, TruncatedStreamsAndSmallBuffersStayInBounds) {
