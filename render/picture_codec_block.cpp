@@ -227,22 +227,54 @@ inline void Transpose8x16(__m128i v[8]) {
   v[6] = _mm_unpacklo_epi64(b3, b7), v[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
-// Dequantised coefficients (natural order, all in [-16384, 16383], 16-byte
-// aligned) into samples. False, with nothing written, when a value between
-// the passes leaves that range; the caller then takes the 64-bit path.
-bool IdctSse2(const int16_t* d, uint8_t* out, size_t stride) {
-  __m128i v[8];
-  for (int r = 0; r < 8; ++r) v[r] = _mm_load_si128(reinterpret_cast<const __m128i*>(d + r * 8));
-  __m128i w[8];
-  IdctPassSse2<kConstBits - kPass1Bits>(v, w);
-  // w[k] - (-16384) must stay below 32768: its sign bit flags a value out of range.
+// The same pass when inputs 4 to 7 are all zero, from inputs 0 to 3; with
+// Halves 1 only lanes 0 to 3 are computed (the others give 0).
+template <int Shift, int Halves>
+inline void IdctPass4Sse2(const __m128i x[4], __m128i out[8]) {
+  const __m128i round = _mm_set1_epi32(1 << (Shift - 1));
+  constexpr int kOne = 1 << kConstBits;
+  const __m128i k10 = Pair(kOne, kFix_0_541196100 + kFix_0_765366865);
+  const __m128i k13 = Pair(kOne, -(kFix_0_541196100 + kFix_0_765366865));
+  const __m128i k11 = Pair(kOne, kFix_0_541196100);
+  const __m128i k12 = Pair(kOne, -kFix_0_541196100);
+  const __m128i kOdd0 = Pair(kFix_1_175875602 - kFix_0_899976223, kFix_1_175875602 - kFix_1_961570560);
+  const __m128i kOdd3 = Pair(kFix_1_501321110 - kFix_0_899976223 + kFix_1_175875602 - kFix_0_390180644, kFix_1_175875602);
+  const __m128i kOdd1 = Pair(kFix_1_175875602 - kFix_0_390180644, kFix_1_175875602 - kFix_2_562915447);
+  const __m128i kOdd2 =
+      Pair(kFix_1_175875602, kFix_3_072711026 - kFix_2_562915447 + kFix_1_175875602 - kFix_1_961570560);
+  __m128i e02[2] = {_mm_unpacklo_epi16(x[0], x[2]), _mm_unpackhi_epi16(x[0], x[2])};
+  __m128i o13[2] = {_mm_unpacklo_epi16(x[1], x[3]), _mm_unpackhi_epi16(x[1], x[3])};
+  __m128i r[8][2];
+  for (int h = 0; h < Halves; ++h) {
+    __m128i tmp10 = _mm_add_epi32(_mm_madd_epi16(e02[h], k10), round);
+    __m128i tmp13 = _mm_add_epi32(_mm_madd_epi16(e02[h], k13), round);
+    __m128i tmp11 = _mm_add_epi32(_mm_madd_epi16(e02[h], k11), round);
+    __m128i tmp12 = _mm_add_epi32(_mm_madd_epi16(e02[h], k12), round);
+    __m128i odd0 = _mm_madd_epi16(o13[h], kOdd0), odd3 = _mm_madd_epi16(o13[h], kOdd3);
+    __m128i odd1 = _mm_madd_epi16(o13[h], kOdd1), odd2 = _mm_madd_epi16(o13[h], kOdd2);
+    r[0][h] = _mm_srai_epi32(_mm_add_epi32(tmp10, odd3), Shift);
+    r[7][h] = _mm_srai_epi32(_mm_sub_epi32(tmp10, odd3), Shift);
+    r[1][h] = _mm_srai_epi32(_mm_add_epi32(tmp11, odd2), Shift);
+    r[6][h] = _mm_srai_epi32(_mm_sub_epi32(tmp11, odd2), Shift);
+    r[2][h] = _mm_srai_epi32(_mm_add_epi32(tmp12, odd1), Shift);
+    r[5][h] = _mm_srai_epi32(_mm_sub_epi32(tmp12, odd1), Shift);
+    r[3][h] = _mm_srai_epi32(_mm_add_epi32(tmp13, odd0), Shift);
+    r[4][h] = _mm_srai_epi32(_mm_sub_epi32(tmp13, odd0), Shift);
+  }
+  for (int k = 0; k < 8; ++k) out[k] = _mm_packs_epi32(r[k][0], Halves == 2 ? r[k][1] : _mm_setzero_si128());
+}
+
+// True when every 16-bit value of v[0..n) lies in [-16384, 16383]: adding
+// 16384 then leaves each sign bit clear.
+inline bool InLaneRange(const __m128i* v, int n) {
   const __m128i bias = _mm_set1_epi16(kLaneLimit);
   __m128i any = _mm_setzero_si128();
-  for (int k = 0; k < 8; ++k) any = _mm_or_si128(any, _mm_add_epi16(w[k], bias));
-  if (_mm_movemask_epi8(any) & 0xAAAA) return false;
-  Transpose8x16(w);  // w[k]: column k of every row
-  __m128i o[8];
-  IdctPassSse2<kConstBits + kPass1Bits + 3>(w, o);  // o[k]: output column k, lane = row
+  for (int k = 0; k < n; ++k) any = _mm_or_si128(any, _mm_add_epi16(v[k], bias));
+  return (_mm_movemask_epi8(any) & 0xAAAA) == 0;
+}
+
+// Pass 2 results (o[k]: output column k, lane = row) into samples.
+inline void StoreSamples(__m128i o[8], uint8_t* out, size_t stride) {
   // The library reads its range-limit table at (x & 1023) from centre - 384:
   // x wrapped into [-512, 511], offset by 128 and clamped to 0..255.
   const __m128i half = _mm_set1_epi16(512), mask = _mm_set1_epi16(kRangeMask), centre = _mm_set1_epi16(384);
@@ -260,6 +292,42 @@ bool IdctSse2(const int16_t* d, uint8_t* out, size_t stride) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k) * stride), rows[k]);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k + 1) * stride), _mm_unpackhi_epi64(rows[k], rows[k]));
   }
+}
+
+// Dequantised coefficients (natural order, all in [-16384, 16383], 16-byte
+// aligned) into samples. False, with nothing written, when a value between
+// the passes leaves that range; the caller then takes the 64-bit path.
+bool IdctSse2(const int16_t* d, uint8_t* out, size_t stride) {
+  __m128i v[8];
+  for (int r = 0; r < 8; ++r) v[r] = _mm_load_si128(reinterpret_cast<const __m128i*>(d + r * 8));
+  __m128i w[8];
+  IdctPassSse2<kConstBits - kPass1Bits>(v, w);
+  if (!InLaneRange(w, 8)) return false;
+  Transpose8x16(w);  // w[k]: column k of every row
+  __m128i o[8];
+  IdctPassSse2<kConstBits + kPass1Bits + 3>(w, o);
+  StoreSamples(o, out, stride);
+  return true;
+}
+
+// The same for blocks whose non-zero coefficients all lie in the top-left
+// 4 x 4 corner: both passes see only four non-zero inputs.
+bool IdctSse2Corner(const int16_t* d, uint8_t* out, size_t stride) {
+  __m128i v[4];
+  for (int r = 0; r < 4; ++r) v[r] = _mm_load_si128(reinterpret_cast<const __m128i*>(d + r * 8));
+  __m128i w[8];
+  IdctPass4Sse2<kConstBits - kPass1Bits, 1>(v, w);  // columns 4 to 7 stay 0
+  if (!InLaneRange(w, 8)) return false;
+  // Rows 0..7 of columns 0..3 into columns 0..3 of rows 0..7.
+  __m128i a0 = _mm_unpacklo_epi16(w[0], w[1]), a1 = _mm_unpacklo_epi16(w[2], w[3]);
+  __m128i a2 = _mm_unpacklo_epi16(w[4], w[5]), a3 = _mm_unpacklo_epi16(w[6], w[7]);
+  __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
+  __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
+  __m128i c[4] = {_mm_unpacklo_epi64(b0, b2), _mm_unpackhi_epi64(b0, b2), _mm_unpacklo_epi64(b1, b3),
+                  _mm_unpackhi_epi64(b1, b3)};
+  __m128i o[8];
+  IdctPass4Sse2<kConstBits + kPass1Bits + 3, 2>(c, o);
+  StoreSamples(o, out, stride);
   return true;
 }
 
@@ -696,7 +764,8 @@ void DecodeCoefficientBlock(TDecoder& dec, TReader& in, const int16_t* qz, const
     return;
   }
 #if TG_BLOCK_SSE2
-  if (IdctSse2(d, out, stride)) return;
+  // Zig-zag positions 0 to 9 are exactly the top-left 4 x 4 corner.
+  if (extent <= 10 ? IdctSse2Corner(d, out, stride) : IdctSse2(d, out, stride)) return;
 #endif
   int wide[64];
   for (int i = 0; i < 64; ++i) wide[i] = d[i];

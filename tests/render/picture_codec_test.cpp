@@ -280,13 +280,17 @@ TEST(BlockCodec, PackedStreamAndBadPacking) {
   EXPECT_EQ(d.At(0, 0), (Px{0, 0, 0, 0}));
 }
 
-// Literal 16-bit codes for one coefficient block (zig-zag order).
+// One coefficient block (zig-zag order) as a 16-bit literal up to its last
+// non-zero value and a run of zeros after it, as an encoder writes it.
 std::vector<uint8_t> Literal16(const int16_t* zigzag) {
-  std::vector<uint8_t> s = {0xC0 | 63};
-  for (int i = 0; i < 64; ++i) {
+  int n = 64;
+  while (n > 1 && zigzag[n - 1] == 0) --n;
+  std::vector<uint8_t> s = {static_cast<uint8_t>(0xC0 | (n - 1))};
+  for (int i = 0; i < n; ++i) {
     s.push_back(static_cast<uint8_t>(zigzag[i] & 0xFF));
     s.push_back(static_cast<uint8_t>((zigzag[i] >> 8) & 0xFF));
   }
+  if (n < 64) s.insert(s.end(), {static_cast<uint8_t>(63 - n), 0});
   return s;
 }
 
@@ -307,7 +311,7 @@ TEST(BlockCodec, LargeValuesMatchTheReferenceTransform) {
         for (int k = 0; k < 4; ++k) {
           int16_t z[64] = {};
           for (int i = 0; i < 64; ++i)
-            if (i < 10 + b * 7 && pick(rng) != 0) z[i] = static_cast<int16_t>(value(rng) / (i < 6 || b % 2 ? 1 : 8));
+            if (i < (b < 3 ? 1 + b * 4 : 10 + b * 7) && pick(rng) != 0) z[i] = static_cast<int16_t>(value(rng) / (i < 6 || b % 2 ? 1 : 8));
           for (int i = 0; i < 64; ++i) coef[size_t(b * 4 + k)][size_t(kZigZagToNatural[i])] = z[i];
           std::vector<uint8_t> c = Literal16(z);
           s.insert(s.end(), c.begin(), c.end());
@@ -337,7 +341,7 @@ TEST(BlockCodec, LargePackedStreamsAgreeWithUnpackedAndFailWhole) {
   // random coefficients and alpha planes, runs and flat blocks.
   std::mt19937 rng(21);
   std::uniform_int_distribution<int> small(-60, 60), kind(0, 9), byte(0, 255);
-  const int w = 512, h = 256;
+  const int w = 512, h = 512;
   std::vector<uint8_t> s;
   for (int b = 0; b < (w / 16) * (h / 16);) {
     int k = kind(rng);
