@@ -44,7 +44,10 @@ void CSceneObjectLoader::Load() { ReadAndAdd(CreateObject()); }
 
 void CSceneObjectLoader::ReadAndAdd(CSceneObject* object) {
   const TPropsStructDef* schema = object && object->Schema() ? object->Schema() : schema_;
-  void* record = parser_->ReadRecord(nullptr, typeName_, *schema, this);
+  void* record = Props().NewRecord(*schema);
+  objectRecord_ = record;
+  parser_->ReadRecord(record, typeName_, *schema, this);
+  objectRecord_ = nullptr;
   if (!object) {
     Props().Release(*schema, record, true);
     return;
@@ -63,6 +66,7 @@ CSceneObject2DLoader::CSceneObject2DLoader()
     : CSceneObjectLoader("Object2D", ObjectTypeObject2D, &PropsSchema<TPropsObject2D>) {}
 
 bool CSceneObject2DLoader::OnExtraKey(void* record, const char* key, const char* value) {
+  if (!IsObjectRecord(record)) return false;
   if (KeyIs(key, "x"))
     SetNodeKey(node_, "PosX", value);
   else if (KeyIs(key, "y"))
@@ -90,6 +94,7 @@ CSceneObjectTextLoader::CSceneObjectTextLoader()
     : CSceneObjectLoader("Text", ObjectTypeText, &PropsSchema<TPropsText>) {}
 
 bool CSceneObjectTextLoader::OnExtraKey(void* record, const char* key, const char* value) {
+  if (!IsObjectRecord(record)) return false;
   if (KeyIs(key, "x"))
     SetNodeKey(node_, "PosX", value);
   else if (KeyIs(key, "y"))
@@ -107,6 +112,7 @@ CSceneObjectSoundLoader::CSceneObjectSoundLoader()
     : CSceneObjectLoader("Sound", ObjectTypeSound, &PropsSchema<TPropsSound>) {}
 
 bool CSceneObjectSoundLoader::OnExtraKey(void* record, const char* key, const char* value) {
+  if (!IsObjectRecord(record)) return false;
   static const char* const kKeys[] = {"Sound1", "Sound2", "Sound3", "Sound4", "Sound5"};
   for (const char* name : kKeys) {
     if (!KeyIs(key, name)) continue;
@@ -144,6 +150,7 @@ void CSceneObjectAnimSet2DLoader::Load() {
 }
 
 bool CSceneObjectClickMapBaseLoader::OnExtraKey(void* record, const char* key, const char* value) {
+  if (!IsObjectRecord(record)) return false;
   if (!KeyIs(key, "Polygon")) return false;
   SetRecordKey(*schema_, record, "Data", value);
   return true;

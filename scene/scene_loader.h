@@ -44,6 +44,10 @@ class CSceneObjectLoader : public ISceneLoadNotify {
   // Load's steps 2 and 3 for an object already created: reads the record
   // up to the end tag of the type name and adds the object to the node.
   void ReadAndAdd(CSceneObject* object);
+  // Extra keys belong to the object's own record. The parser also offers
+  // keys of nested sections (a Color inside Object2D) with the nested
+  // record, which must not be written with the object's layout.
+  bool IsObjectRecord(const void* record) const { return record && record == objectRecord_; }
 
   const char* typeName_;
   int id_;
@@ -51,6 +55,7 @@ class CSceneObjectLoader : public ISceneLoadNotify {
   CSceneLoad* parser_ = nullptr;
   CScene* scene_ = nullptr;
   CSceneNode* node_ = nullptr;
+  void* objectRecord_ = nullptr;  // the record ReadAndAdd is filling
 };
 
 // Sets one field of `record` (of `schema`) from text, converted as for the

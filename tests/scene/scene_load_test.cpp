@@ -268,3 +268,19 @@ TEST(SceneLoad, NamelessSectionsGetAutoNamesAndGoWithTheScene) {
   EXPECT_EQ(scene->Nodes().Count(), 0u);
   EXPECT_TRUE(scene->Roots().empty());
 }
+
+TEST(SceneLoad, ExtraKeysOfNestedSectionsDoNotReachTheObjectRecord) {
+  // "z" is an older Object2D key; inside the nested Color section it is
+  // unknown and must not be written into the colour with Object2D's layout.
+  CLogCapture log;
+  CLoadedScene scene(
+      "<scene>\n</scene>\n<node>\nName=Sprite\n<Object2D>\nPicture=P\n<Color>\nz=7\nR=9\n</Color>\n"
+      "z=4\n</Object2D>\n</node>\n");
+  auto* record = static_cast<TPropsObject2D*>(scene.Node("Sprite")->GetObjectProps(ObjectTypeObject2D));
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->Picture, "P");
+  EXPECT_EQ(record->Color.R, 9);
+  EXPECT_EQ(record->Color.G, 255);
+  EXPECT_EQ(record->Order, 4) << "the object's own extra key still works";
+  EXPECT_TRUE(log.Contains("Key 'z' not found."));
+}
