@@ -294,12 +294,10 @@ inline void StoreSamples(__m128i o[8], uint8_t* out, size_t stride) {
   }
 }
 
-// Dequantised coefficients (natural order, all in [-16384, 16383], 16-byte
-// aligned) into samples. False, with nothing written, when a value between
+// Dequantised coefficients (rows of natural order, all in [-16384, 16383])
+// into samples. False, with nothing written, when a value between
 // the passes leaves that range; the caller then takes the 64-bit path.
-bool IdctSse2(const int16_t* d, uint8_t* out, size_t stride) {
-  __m128i v[8];
-  for (int r = 0; r < 8; ++r) v[r] = _mm_load_si128(reinterpret_cast<const __m128i*>(d + r * 8));
+bool IdctSse2(const __m128i v[8], uint8_t* out, size_t stride) {
   __m128i w[8];
   IdctPassSse2<kConstBits - kPass1Bits>(v, w);
   if (!InLaneRange(w, 8)) return false;
@@ -312,9 +310,7 @@ bool IdctSse2(const int16_t* d, uint8_t* out, size_t stride) {
 
 // The same for blocks whose non-zero coefficients all lie in the top-left
 // 4 x 4 corner: both passes see only four non-zero inputs.
-bool IdctSse2Corner(const int16_t* d, uint8_t* out, size_t stride) {
-  __m128i v[4];
-  for (int r = 0; r < 4; ++r) v[r] = _mm_load_si128(reinterpret_cast<const __m128i*>(d + r * 8));
+bool IdctSse2Corner(const __m128i v[4], uint8_t* out, size_t stride) {
   __m128i w[8];
   IdctPass4Sse2<kConstBits - kPass1Bits, 1>(v, w);  // columns 4 to 7 stay 0
   if (!InLaneRange(w, 8)) return false;
@@ -363,7 +359,7 @@ class CInflateAhead {
 
  private:
   static constexpr int kRunning = 0, kDone = 1, kFailed = 2;
-  static constexpr size_t kChunk = 16 * 1024;
+  static constexpr size_t kChunk = 16 * 1024, kFirstChunk = 2 * 1024;
 
   void Run() {
     z_stream z{};
@@ -375,7 +371,9 @@ class CInflateAhead {
       z.next_out = out_;
       // As uncompress2: the stream must end with exactly the expected bytes out.
       for (;;) {
-        z.avail_out = static_cast<uInt>(std::min(kChunk, expected_ - static_cast<size_t>(z.total_out)));
+        // A short first chunk lets the decoder start early.
+        size_t chunk = z.total_out == 0 ? kFirstChunk : kChunk;
+        z.avail_out = static_cast<uInt>(std::min(chunk, expected_ - static_cast<size_t>(z.total_out)));
         rc = inflate(&z, Z_NO_FLUSH);
         ready_.store(static_cast<size_t>(z.total_out), std::memory_order_release);
         if (rc == Z_STREAM_END) break;
@@ -502,22 +500,42 @@ void ReadCoefficientsChecked(TReader& in, int16_t* coef) {
 // 16-bit literal.
 constexpr ptrdiff_t kMaxCoefficientBytes = 63 * 3 + 1 + 128;
 
-// One coefficient block read with enough stream left for any spelling (no
-// per-byte checks), dequantised as it is read: `qz` is the quantisation table
-// in zig-zag order, `d` receives 64 products in natural order (16-byte
-// aligned). Returns the end of the block's codes; `extent` is one past the
-// last zig-zag position that may be non-zero, `over` is set when a product
-// leaves [-16384, 16383] (then d holds truncated values).
-inline const uint8_t* ReadDequantised(const uint8_t* p, const int16_t* qz, int16_t* d, int& extent, bool& over) {
 #if TG_BLOCK_SSE2
+// One coefficient block read with enough stream left for any spelling and 16
+// bytes more (no per-byte checks), dequantised as it is read: `qz` is the
+// quantisation table in zig-zag order with 16 zeros after it, `zz` receives
+// the 64 products in zig-zag order and has 16 spare entries after them
+// (16-byte aligned).
+// Byte values go 16 at a time, the lanes past the code's count masked to 0.
+// Returns the end of the block's codes; `extent` is one past the last
+// zig-zag position that may be non-zero, `over` is set when a product
+// leaves [-16384, 16383] (then zz holds truncated values).
+constexpr ptrdiff_t kFastReadBytes = kMaxCoefficientBytes + 16;
+
+inline const uint8_t* ReadZigZag(const uint8_t* p, const int16_t* qz, int16_t* zz, int& extent, bool& over) {
   const __m128i zero = _mm_setzero_si128();
-  for (int r = 0; r < 8; ++r) _mm_store_si128(reinterpret_cast<__m128i*>(d + r * 8), zero);
-#else
-  std::memset(d, 0, 64 * sizeof(int16_t));
-#endif
-  const int* nat = kZigZagToNatural;
-  unsigned range = 0;  // OR of product + 16384: bit 15 or above set when one is out of range
+  // Ten explicit stores: a loop here becomes a slow string store.
+  __m128i* zv = reinterpret_cast<__m128i*>(zz);
+  _mm_store_si128(zv + 0, zero), _mm_store_si128(zv + 1, zero), _mm_store_si128(zv + 2, zero);
+  _mm_store_si128(zv + 3, zero), _mm_store_si128(zv + 4, zero), _mm_store_si128(zv + 5, zero);
+  _mm_store_si128(zv + 6, zero), _mm_store_si128(zv + 7, zero), _mm_store_si128(zv + 8, zero);
+  _mm_store_si128(zv + 9, zero);
+  const __m128i lanesLo = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lanesHi = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i bias = _mm_set1_epi16(kLaneLimit);
+  __m128i range8 = zero;  // sign bits set where a byte-sized product left the range
+  unsigned range16 = 0;   // the same for 16-bit values: bit 15 or above
   int n = 0, ext = 0;
+  // Byte-sized values (at most 32640 after dequantising: no 16-bit overflow).
+  auto put16 = [&](__m128i lo, __m128i hi, int at, int count) {
+    __m128i c = _mm_set1_epi16(static_cast<int16_t>(count));
+    lo = _mm_and_si128(lo, _mm_cmpgt_epi16(c, lanesLo));
+    hi = _mm_and_si128(hi, _mm_cmpgt_epi16(c, lanesHi));
+    lo = _mm_mullo_epi16(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(qz + at)));
+    hi = _mm_mullo_epi16(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(qz + at + 8)));
+    range8 = _mm_or_si128(range8, _mm_or_si128(_mm_add_epi16(lo, bias), _mm_add_epi16(hi, bias)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(zz + at), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(zz + at + 8), hi);
+  };
   while (n < 64) {
     unsigned c = *p++;
     int k = static_cast<int>(c & 0x3F) + 1;
@@ -526,56 +544,60 @@ inline const uint8_t* ReadDequantised(const uint8_t* p, const int16_t* qz, int16
       case 0: {
         int v = static_cast<int8_t>(*p++);
         if (v != 0) {
-          for (; n < stop; ++n) {
-            int prod = v * qz[n];
-            range |= static_cast<unsigned>(prod + kLaneLimit);
-            d[nat[n]] = static_cast<int16_t>(prod);
-          }
+          __m128i vv = _mm_set1_epi16(static_cast<int16_t>(v));
+          for (int at = n; at < stop; at += 16) put16(vv, vv, at, stop - at);
           ext = stop;
         }
-        n = stop;
+        break;
+      }
+      case 2: {
+        for (int at = n; at < stop; at += 16) {
+          __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + (at - n)));
+          put16(_mm_srai_epi16(_mm_unpacklo_epi8(zero, raw), 8), _mm_srai_epi16(_mm_unpackhi_epi8(zero, raw), 8), at,
+                stop - at);
+        }
+        p += k;
+        ext = stop;
         break;
       }
       case 1: {
         int v = static_cast<int16_t>(p[0] | (p[1] << 8));
         p += 2;
         if (v != 0) {
-          for (; n < stop; ++n) {
-            int prod = v * qz[n];
-            range |= static_cast<unsigned>(prod + kLaneLimit);
-            d[nat[n]] = static_cast<int16_t>(prod);
+          for (int i = n; i < stop; ++i) {
+            int prod = v * qz[i];
+            range16 |= static_cast<unsigned>(prod + kLaneLimit);
+            zz[i] = static_cast<int16_t>(prod);
           }
           ext = stop;
         }
-        n = stop;
-        break;
-      }
-      case 2: {
-        for (const uint8_t* q = p; n < stop; ++n, ++q) {
-          int prod = static_cast<int8_t>(*q) * qz[n];
-          range |= static_cast<unsigned>(prod + kLaneLimit);
-          d[nat[n]] = static_cast<int16_t>(prod);
-        }
-        p += k;
-        ext = stop;
         break;
       }
       default: {
-        for (const uint8_t* q = p; n < stop; ++n, q += 2) {
-          int prod = static_cast<int16_t>(q[0] | (q[1] << 8)) * qz[n];
-          range |= static_cast<unsigned>(prod + kLaneLimit);
-          d[nat[n]] = static_cast<int16_t>(prod);
+        const uint8_t* q = p;
+        for (int i = n; i < stop; ++i, q += 2) {
+          int prod = static_cast<int16_t>(q[0] | (q[1] << 8)) * qz[i];
+          range16 |= static_cast<unsigned>(prod + kLaneLimit);
+          zz[i] = static_cast<int16_t>(prod);
         }
         p += 2 * k;
         ext = stop;
         break;
       }
     }
+    n = stop;
   }
   extent = ext;
-  over = range >= 2u * kLaneLimit;
+  over = range16 >= 2u * kLaneLimit || (_mm_movemask_epi8(range8) & 0xAAAA) != 0;
   return p;
 }
+
+// Zig-zag position of each natural position.
+constexpr int kNaturalToZigZag[64] = {
+    0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 29, 42, 3,  8,  12, 17, 25, 30,
+    41, 43, 9,  11, 18, 24, 31, 40, 44, 53, 10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38,
+    46, 51, 55, 60, 21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63};
+#endif
 
 // ---------------------------------------------------------------------------
 // Drawing.
@@ -602,8 +624,8 @@ struct TDecoder {
   const TPictureTables& tables;
   const uint8_t* idctLimit;  // range-limit table as the inverse DCT reads it
   const TQuantTables& quant;
-  alignas(16) int16_t lumaZ[64];    // quantisation tables in zig-zag order
-  alignas(16) int16_t chromaZ[64];
+  alignas(16) int16_t lumaZ[80];    // quantisation tables in zig-zag order, 16 zeros after
+  alignas(16) int16_t chromaZ[80];
   TBlockTarget target;
 };
 
@@ -738,38 +760,54 @@ void ConvertBlock(const TPictureTables& tables, const uint8_t* luma, const uint8
 // One coefficient block into 8 x 8 samples `stride` bytes apart.
 void DecodeCoefficientBlock(TDecoder& dec, TReader& in, const int16_t* qz, const uint16_t* quantNatural, uint8_t* out,
                             size_t stride) {
-  if (!in.Has(kMaxCoefficientBytes)) {
-    // Near the end of the stream: every byte checked, the reference transform.
-    int16_t coef[64];
-    ReadCoefficientsChecked(in, coef);
-    InverseDctIslow(coef, quantNatural, out, stride);
-    return;
-  }
-  alignas(16) int16_t d[64];
-  int extent;
-  bool over;
-  const uint8_t* start = in.p;
-  in.p = ReadDequantised(in.p, qz, d, extent, over);
-  if (over) {
-    // A product beyond the 16-bit lanes: read the block again, raw.
-    TReader again{start, in.end};
-    int16_t coef[64];
-    ReadCoefficientsChecked(again, coef);
-    InverseDctIslow(coef, quantNatural, out, stride);
-    return;
-  }
-  if (extent <= 1) {
-    uint8_t v = DcOnlySample(d[0], dec.idctLimit);
-    for (int r = 0; r < 8; ++r) std::memset(out + r * stride, v, 8);
-    return;
-  }
 #if TG_BLOCK_SSE2
-  // Zig-zag positions 0 to 9 are exactly the top-left 4 x 4 corner.
-  if (extent <= 10 ? IdctSse2Corner(d, out, stride) : IdctSse2(d, out, stride)) return;
+  if (in.Has(kFastReadBytes)) {
+    alignas(16) int16_t zz[80];
+    int extent;
+    bool over;
+    const uint8_t* start = in.p;
+    in.p = ReadZigZag(in.p, qz, zz, extent, over);
+    if (!over) {
+      if (extent <= 1) {
+        uint8_t v = DcOnlySample(zz[0], dec.idctLimit);
+        for (int r = 0; r < 8; ++r) std::memset(out + r * stride, v, 8);
+        return;
+      }
+      // Rows are gathered from zig-zag order with scalar loads (no vector
+      // load of freshly written scalars). Zig-zag positions 0 to 9 are
+      // exactly the top-left 4 x 4 corner.
+      if (extent <= 10) {
+        const __m128i v[4] = {_mm_setr_epi16(zz[0], zz[1], zz[5], zz[6], 0, 0, 0, 0),
+                              _mm_setr_epi16(zz[2], zz[4], zz[7], 0, 0, 0, 0, 0),
+                              _mm_setr_epi16(zz[3], zz[8], 0, 0, 0, 0, 0, 0),
+                              _mm_setr_epi16(zz[9], 0, 0, 0, 0, 0, 0, 0)};
+        if (IdctSse2Corner(v, out, stride)) return;
+      } else {
+        __m128i v[8];
+        for (int r = 0; r < 8; ++r) {
+          const int* z = kNaturalToZigZag + r * 8;
+          v[r] = _mm_setr_epi16(zz[z[0]], zz[z[1]], zz[z[2]], zz[z[3]], zz[z[4]], zz[z[5]], zz[z[6]], zz[z[7]]);
+        }
+        if (IdctSse2(v, out, stride)) return;
+      }
+      // A value between the passes beyond the 16-bit lanes.
+      int wide[64];
+      for (int i = 0; i < 64; ++i) wide[kZigZagToNatural[i]] = zz[i];
+      IdctReference(wide, dec.idctLimit, out, stride);
+      return;
+    }
+    // A product beyond the 16-bit lanes: read the block again, raw.
+    in.p = start;
+  }
+#else
+  (void)dec;
+  (void)qz;
 #endif
-  int wide[64];
-  for (int i = 0; i < 64; ++i) wide[i] = d[i];
-  IdctReference(wide, dec.idctLimit, out, stride);
+  // Near the end of the stream, or large values: every byte checked, the
+  // reference transform.
+  int16_t coef[64];
+  ReadCoefficientsChecked(in, coef);
+  InverseDctIslow(coef, quantNatural, out, stride);
 }
 
 void DecodeTransformedBlock(TDecoder& dec, TReader& in, int alphaMode, size_t bx, size_t by) {
