@@ -6,6 +6,7 @@
 #include "audio/audio_output.h"
 #include "audio/resource_sound_source.h"
 #include "audio/sounds.h"
+#include "characters/character_world.h"
 #include "engine/engine_hooks.h"
 #include "engine/engine_tick.h"
 #include "engine/engine_values.h"
@@ -169,8 +170,8 @@ void InstallEngineRuntime() {
   init.buildTextTables = BuildCharacterTables;
   init.setTextureBorder = SetTextureBorder;
   init.applyGlCaps = ApplyGlCaps;
-  // The 3D view, the character registry and the user-interface root come
-  // with their subsystems.
+  init.createCharacters = CreateCharacterWorld;
+  // The 3D view and the user-interface root come with their subsystems.
   init.resetFontTable = ResetFontTable;
   init.createScriptThreads = InitScriptThreads;
   // The list of scheduled scripts comes with the script command library.
@@ -183,9 +184,9 @@ void InstallEngineRuntime() {
   TEngineTickSteps& tick = EngineTickSteps();
   tick.qualitySettings = QualitySettings;
   tick.runScriptThreads = RunScriptThreads;
-  // The caret blink and the character updates come with the user-interface
-  // tree and the character registry.
+  // The caret blink comes with the user-interface tree.
   tick.nodePass = RunNodePass;
+  tick.updateCharacters = UpdateCharacters;
   tick.transformPass = RunTransformPass;
   tick.drawScene = DrawScene;
 
