@@ -687,6 +687,12 @@ inline void PixelFromSamples(const TPictureTables& tables, int lum, int cbv, int
 }
 
 #if TG_BLOCK_SSE2
+// (x * k + 32768) >> 16 in eight 16-bit lanes: the high half of the product
+// plus the rounding carry out of its low half.
+inline __m128i MulRound16(__m128i x, __m128i k) {
+  return _mm_add_epi16(_mm_mulhi_epi16(x, k), _mm_srli_epi16(_mm_mullo_epi16(x, k), 15));
+}
+
 // The table terms of eight chroma samples, computed: with x = sample - 128,
 // red x + (26345x + 32768) >> 16 (that is (91881x + 32768) >> 16), blue
 // 2x + (32768 - 14942x) >> 16 (116130x), green
@@ -694,32 +700,33 @@ inline void PixelFromSamples(const TPictureTables& tables, int lum, int cbv, int
 // the tables' value exactly: the split-off multiples of 65536 leave the
 // floor of the shift unchanged.
 inline void ChromaTerms(const uint8_t* cb8, const uint8_t* cr8, __m128i& red, __m128i& green, __m128i& blue) {
-  const __m128i zero = _mm_setzero_si128(), centre = _mm_set1_epi16(128), two = _mm_set1_epi16(2);
+  const __m128i zero = _mm_setzero_si128(), centre = _mm_set1_epi16(128);
   __m128i xb = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb8)), zero), centre);
   __m128i xr = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr8)), zero), centre);
-  const __m128i kRed = Pair(26345, 16384), kBlue = Pair(-14942, 16384), kGreen = Pair(-22554, 18734);
-  const __m128i half = _mm_set1_epi32(32768);
-  __m128i rLo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(xr, two), kRed), 16);
-  __m128i rHi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(xr, two), kRed), 16);
-  red = _mm_add_epi16(xr, _mm_packs_epi32(rLo, rHi));
-  __m128i bLo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(xb, two), kBlue), 16);
-  __m128i bHi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(xb, two), kBlue), 16);
-  blue = _mm_add_epi16(_mm_add_epi16(xb, xb), _mm_packs_epi32(bLo, bHi));
+  red = _mm_add_epi16(xr, MulRound16(xr, _mm_set1_epi16(26345)));
+  blue = _mm_add_epi16(_mm_add_epi16(xb, xb), MulRound16(xb, _mm_set1_epi16(-14942)));
+  const __m128i kGreen = Pair(-22554, 18734), half = _mm_set1_epi32(32768);
   __m128i gLo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(xb, xr), kGreen), half), 16);
   __m128i gHi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(xb, xr), kGreen), half), 16);
   green = _mm_sub_epi16(_mm_packs_epi32(gLo, gHi), xr);
 }
 
-// 16 pixels of one row: luma bytes, the chroma terms of their 8 samples
-// (doubled across), alpha bytes; written as RGBA.
-inline void ConvertRow(const uint8_t* luma, __m128i redLo, __m128i redHi, __m128i greenLo, __m128i greenHi,
-                       __m128i blueLo, __m128i blueHi, __m128i alpha, uint8_t* out) {
-  const __m128i zero = _mm_setzero_si128();
+// A term t (|t| < 256) of 8 chroma samples as the bytes max(t, 0) and
+// max(-t, 0), each doubled across for 16 pixels: clamp(Y + t) is then Y
+// plus the first and minus the second, both saturating.
+inline void SplitTerm(__m128i t, __m128i& plus, __m128i& minus) {
+  __m128i p = _mm_packus_epi16(t, t), m = _mm_packus_epi16(_mm_sub_epi16(_mm_setzero_si128(), t), t);
+  plus = _mm_unpacklo_epi8(p, p);
+  minus = _mm_unpacklo_epi8(m, m);
+}
+
+// 16 pixels of one row from luma bytes, the split chroma terms and alpha
+// bytes, written as RGBA.
+inline void ConvertRow(const uint8_t* luma, const __m128i terms[6], __m128i alpha, uint8_t* out) {
   __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
-  __m128i yLo = _mm_unpacklo_epi8(y, zero), yHi = _mm_unpackhi_epi8(y, zero);
-  __m128i r = _mm_packus_epi16(_mm_add_epi16(yLo, redLo), _mm_add_epi16(yHi, redHi));
-  __m128i g = _mm_packus_epi16(_mm_add_epi16(yLo, greenLo), _mm_add_epi16(yHi, greenHi));
-  __m128i b = _mm_packus_epi16(_mm_add_epi16(yLo, blueLo), _mm_add_epi16(yHi, blueHi));
+  __m128i r = _mm_subs_epu8(_mm_adds_epu8(y, terms[0]), terms[1]);
+  __m128i g = _mm_subs_epu8(_mm_adds_epu8(y, terms[2]), terms[3]);
+  __m128i b = _mm_subs_epu8(_mm_adds_epu8(y, terms[4]), terms[5]);
   __m128i rgLo = _mm_unpacklo_epi8(r, g), rgHi = _mm_unpackhi_epi8(r, g);
   __m128i baLo = _mm_unpacklo_epi8(b, alpha), baHi = _mm_unpackhi_epi8(b, alpha);
   __m128i* p = reinterpret_cast<__m128i*>(out);
@@ -737,15 +744,15 @@ void ConvertBlock(const TPictureTables& tables, const uint8_t* luma, const uint8
 #if TG_BLOCK_SSE2
   const __m128i uniformAlpha = _mm_set1_epi8(static_cast<char>(uniform));
   for (size_t cy = 0; cy < 8; ++cy) {
-    __m128i red, green, blue;
+    __m128i red, green, blue, terms[6];
     ChromaTerms(cb + cy * 8, cr + cy * 8, red, green, blue);
-    __m128i redLo = _mm_unpacklo_epi16(red, red), redHi = _mm_unpackhi_epi16(red, red);
-    __m128i greenLo = _mm_unpacklo_epi16(green, green), greenHi = _mm_unpackhi_epi16(green, green);
-    __m128i blueLo = _mm_unpacklo_epi16(blue, blue), blueHi = _mm_unpackhi_epi16(blue, blue);
+    SplitTerm(red, terms[0], terms[1]);
+    SplitTerm(green, terms[2], terms[3]);
+    SplitTerm(blue, terms[4], terms[5]);
     for (size_t dy = 0; dy < 2; ++dy) {
       size_t y = cy * 2 + dy;
       __m128i a = alpha ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + y * 16)) : uniformAlpha;
-      ConvertRow(luma + y * 16, redLo, redHi, greenLo, greenHi, blueLo, blueHi, a, base + y * pitch);
+      ConvertRow(luma + y * 16, terms, a, base + y * pitch);
     }
   }
   (void)tables;
