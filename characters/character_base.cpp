@@ -85,8 +85,8 @@ Facing ResolveFacing(Facing requested, Facing current) {
   return current != Facing::None ? current : Facing::Down;
 }
 
-CCharacterBase::CCharacterBase(const char* name, CScene* scene, CSceneObject* object)
-    : name_(name), scene_(scene), object_(object) {
+CCharacterBase::CCharacterBase(const char* name, CScene* scene, CSceneObject* object, int kind)
+    : kind_(kind), name_(name), scene_(scene), object_(object) {
   nextBoring_ = NextBoringTime();
   if (HasCharacters()) Characters().Register(this);
 }
@@ -226,6 +226,12 @@ void CCharacterBase::AddTalkAnim(int minRemaining, int selector, int role, int m
     if (talk_[i].selector == selector && talk_[i].role == role) ++ordinal;
   talk_[talkCount_++] = TalkAnimEntry{minRemaining, selector, ordinal, role, mode};
   if (mode == TalkModeFront) hasFrontTalk_ = true;
+}
+
+void CCharacterBase::ClearTalkAnims() {
+  talkCount_ = 0;
+  lastTalk_ = -1;
+  hasFrontTalk_ = false;
 }
 
 const TalkAnimEntry* CCharacterBase::ChooseTalkAnim(int selector) {

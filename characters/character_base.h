@@ -137,7 +137,8 @@ class CCharacterBase {
   // Registers the character under `name` (kept by pointer: the scene
   // object's data own it); a registered character of that name is hidden
   // behind this one until this one is destroyed.
-  CCharacterBase(const char* name, CScene* scene, CSceneObject* object);
+  CCharacterBase(const char* name, CScene* scene, CSceneObject* object,
+                 int kind = CharacterKindBase);
   CCharacterBase(const CCharacterBase&) = delete;
   CCharacterBase& operator=(const CCharacterBase&) = delete;
 
@@ -182,6 +183,8 @@ class CCharacterBase {
   // The talk animation to play now; nullptr when none fits.
   const TalkAnimEntry* ChooseTalkAnim(int selector);
   void AddTalkAnim(int minRemaining, int selector, int role, int mode);
+  // Empties the talk table (a character that rescans its records).
+  void ClearTalkAnims();
   int32_t NextBoringTime() const;
 
   const char* Name() const { return name_; }

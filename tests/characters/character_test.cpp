@@ -404,6 +404,17 @@ TEST_F(CharacterTest, VoicedLineFollowsItsVoiceAndSubtitleSetting) {
   hero.Say(5);
   EXPECT_EQ(hero.VoiceSound(), -1);
   EXPECT_NE(hero.SubtitleNode(), nullptr);
+  hero.StopTalk();
+
+  // A character that goes while it speaks takes its voice and subtitle along.
+  voices_.refusePlay = false;
+  SubtitlesEnabled.Set(1);
+  auto guest = std::make_unique<CProbeCharacter>("Rodor", &scene);
+  guest->Say(5);
+  EXPECT_EQ(scene.Nodes().Count(), 1u);
+  guest.reset();
+  EXPECT_EQ(scene.Nodes().Count(), 0u);
+  EXPECT_EQ(voices_.stopped, (std::vector<int>{42, 42, 42}));
 }
 
 TEST_F(CharacterTest, LipSyncSilenceAndRemainingTimeFollowTheCues) {
@@ -500,6 +511,11 @@ TEST_F(CharacterTest, TalkAnimChoiceFiltersAndNeverRepeats) {
 
   for (int i = 0; i < 40; ++i) hero.AddTalkAnim(0, 9, talk, 1);
   EXPECT_EQ(hero.TalkAnimCount(), kMaxTalkAnims);
+  EXPECT_EQ(hero.TalkAnim(kMaxTalkAnims - 1).ordinal, kMaxTalkAnims - 6);
+  hero.ClearTalkAnims();
+  EXPECT_EQ(hero.TalkAnimCount(), 0);
+  EXPECT_FALSE(hero.HasFrontTalk());
+  EXPECT_EQ(hero.ChooseTalkAnim(1), nullptr);
 }
 
 TEST_F(CharacterTest, IdleTimerDelaysAndHoldsOff) {
