@@ -168,7 +168,7 @@ struct CAudioOutput::TImpl {
     int64_t ahead = played < s.written ? int64_t(s.written - played) : 0;
     int64_t room = kAheadBytes - ahead;
     room -= room % s.blockAlign;
-    if (room > kDecodeStep) {
+    if (room >= kTopUpBytes) {
       size_t produced = 0;
       if (s.decoderOpen) {
         produced = Decode(s, 0, size_t(room), false);

@@ -24,6 +24,11 @@ class CAudioOutput {
   static constexpr int kRingBytes = 1000000;  // ring of every stream
   static constexpr int kAheadBytes = 500000;  // most decoded ahead of the cursor
   static constexpr int kDecodeStep = 8192;    // largest decode call
+  // A running stream is topped up once this much room is free below the
+  // ahead limit, so each wake decodes a long run of one stream while its
+  // decoder state is in the cache instead of a few packets of every stream.
+  // At least 368,928 bytes stay queued (2 s of 44.1 kHz stereo).
+  static constexpr int kTopUpBytes = 131072;
   static constexpr int kThreadSleepMs = 15;
 
   CAudioOutput();

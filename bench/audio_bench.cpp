@@ -2,13 +2,23 @@
 // stereo, 10 s each) playing for 10 seconds, against vorbisfile decoding the
 // same streams to memory in a plain loop. The device copies the PCM into a
 // ring and plays it at real speed, as a sound card would.
+//
+// The figure that counts is the decoder thread's own CPU time, read from its
+// thread clock; the process CPU time is shown beside it. On OpenAL Soft the
+// process time also holds the library's mixer thread.
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <time.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "audio/audio_output.h"
@@ -43,6 +53,104 @@ const std::vector<std::vector<uint8_t>>& Streams() {
   }();
   return streams;
 }
+
+double CpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The plain loop: every stream decoded whole with vorbisfile, one after the
+// other. Returns the calling thread's CPU time in milliseconds.
+double PlainDecodeAll() {
+  static std::vector<char> pcm(size_t(kRate) * kSeconds * 4 + 65536);
+  double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+  for (const auto& s : Streams()) {
+    OggVorbis_File vf;
+    ov_callbacks none = {nullptr, nullptr, nullptr, nullptr};
+    ov_open_callbacks(nullptr, &vf, reinterpret_cast<const char*>(s.data()), long(s.size()), none);
+    size_t at = 0;
+    int bitstream = 0;
+    long n;
+    while (at + 8192 <= pcm.size() &&
+           (n = ov_read(&vf, pcm.data() + at, 8192, 0, 2, 1, &bitstream)) > 0)
+      at += size_t(n);
+    ov_clear(&vf);
+    benchmark::DoNotOptimize(pcm.data());
+  }
+  return CpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
+}
+
+double MedianPlainDecodeMs() {
+  double runs[3];
+  for (double& r : runs) r = PlainDecodeAll();
+  std::sort(runs, runs + 3);
+  return runs[1];
+}
+
+// What the decoder thread hands to the device, and which thread that is.
+struct TMeter {
+  std::atomic<bool> seen{false};
+  pthread_t thread{};
+  std::atomic<uint64_t> queueCalls{0};
+  std::atomic<uint64_t> queuedBytes{0};
+
+  void Note() {
+    if (!seen.load(std::memory_order_acquire)) {
+      thread = pthread_self();
+      seen.store(true, std::memory_order_release);
+    }
+  }
+  // CPU time of the thread that called the voices, -1 when none did.
+  double ThreadCpuMs() const {
+    clockid_t clock;
+    if (!seen.load(std::memory_order_acquire) || pthread_getcpuclockid(thread, &clock) != 0)
+      return -1;
+    return CpuMs(clock);
+  }
+};
+
+// Forwards to a voice of the measured device, noting the calling thread.
+class CMeteredVoice : public IAudioVoice {
+ public:
+  CMeteredVoice(std::unique_ptr<IAudioVoice> inner, TMeter& meter)
+      : inner_(std::move(inner)), meter_(meter) {}
+  bool SetData(const void* pcm, size_t bytes) override { return inner_->SetData(pcm, bytes); }
+  bool Queue(const void* pcm, size_t bytes) override {
+    meter_.Note();
+    meter_.queueCalls.fetch_add(1, std::memory_order_relaxed);
+    meter_.queuedBytes.fetch_add(bytes, std::memory_order_relaxed);
+    return inner_->Queue(pcm, bytes);
+  }
+  void SetGain(float gain) override { inner_->SetGain(gain); }
+  void Play(bool loop) override { inner_->Play(loop); }
+  void Stop() override { inner_->Stop(); }
+  bool IsPlaying() override { return inner_->IsPlaying(); }
+  uint64_t PlayedBytes() override {
+    meter_.Note();
+    return inner_->PlayedBytes();
+  }
+
+ private:
+  std::unique_ptr<IAudioVoice> inner_;
+  TMeter& meter_;
+};
+
+class CMeteredDevice : public IAudioDevice {
+ public:
+  CMeteredDevice(std::unique_ptr<IAudioDevice> inner, TMeter& meter)
+      : inner_(std::move(inner)), meter_(meter) {}
+  std::unique_ptr<IAudioVoice> CreateVoice(const TAudioFormat& format, bool streaming) override {
+    meter_.Note();
+    std::unique_ptr<IAudioVoice> voice = inner_->CreateVoice(format, streaming);
+    if (!voice) return nullptr;
+    return std::make_unique<CMeteredVoice>(std::move(voice), meter_);
+  }
+
+ private:
+  std::unique_ptr<IAudioDevice> inner_;
+  TMeter& meter_;
+};
 
 class CRealTimeVoice : public IAudioVoice {
  public:
@@ -96,20 +204,104 @@ class CRealTimeDevice : public IAudioDevice {
   const uint64_t* simulated_;
 };
 
+// Plays every stream for 10 s of wall-clock time through the decoder thread
+// and reports its CPU time against the plain loop's (plainMs, measured by the
+// caller outside the timed loop).
+void RunDecoderThread(benchmark::State& state, std::unique_ptr<IAudioDevice> device,
+                      double plainMs) {
+  TMeter meter;
+  CAudioOutput out;
+  out.Init(std::make_unique<CMeteredDevice>(std::move(device), meter), true);
+  for (const auto& s : Streams()) out.Play(out.OpenMemory(s), false, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
+  double threadMs = meter.ThreadCpuMs();
+  state.counters["streams_still_playing"] = out.ActiveStreams();
+  state.counters["decoder_thread_cpu_ms"] = threadMs;
+  state.counters["plain_decode_cpu_ms"] = plainMs;
+  state.counters["thread_vs_plain"] = threadMs / plainMs;
+  uint64_t calls = meter.queueCalls.load();
+  state.counters["queue_calls"] = double(calls);
+  state.counters["bytes_per_queue"] = calls ? double(meter.queuedBytes.load()) / double(calls) : 0;
+}
+
 void BM_DecoderThread16Streams10s(benchmark::State& state) {
   InstallTestPlatform();
   Streams();
-  for (auto _ : state) {
-    CAudioOutput out;
-    out.Init(std::make_unique<CRealTimeDevice>(), true);
-    for (const auto& s : Streams()) out.Play(out.OpenMemory(s), false, 0);
-    std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
-    state.counters["streams_still_playing"] = out.ActiveStreams();
-  }
+  double plainMs = MedianPlainDecodeMs();
+  for (auto _ : state) RunDecoderThread(state, std::make_unique<CRealTimeDevice>(), plainMs);
 }
 BENCHMARK(BM_DecoderThread16Streams10s)
     ->Iterations(1)
     ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same on OpenAL Soft, its "wave" backend mixing in real time into
+// /dev/null: alBufferData and the library's mixer thread are counted in the
+// process time, the decoder thread's own figure stays comparable.
+void BM_DecoderThreadOpenAL16Streams10s(benchmark::State& state) {
+  InstallTestPlatform();
+  Streams();
+  std::string conf = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                     "/bench_audio_alsoft.conf";
+  std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
+                         "[wave]\nfile = /dev/null\n";
+  setenv("ALSOFT_CONF", conf.c_str(), 1);
+  setenv("ALSOFT_DRIVERS", "wave", 1);
+  std::unique_ptr<IAudioDevice> device = OpenDefaultAudioDevice();
+  if (!device) {
+    state.SkipWithError("no OpenAL Soft wave device");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  double plainMs = MedianPlainDecodeMs();
+  for (auto _ : state) RunDecoderThread(state, std::move(device), plainMs);
+}
+BENCHMARK(BM_DecoderThreadOpenAL16Streams10s)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Where the thread's extra time goes: the decoder passes run on this thread
+// on the wall clock, 15 ms apart, counting only the CPU time inside the
+// passes. Arg 0 sleeps between passes as the thread does (its time less the
+// wake-ups), arg 1 busy-waits so the core never idles (the cost of time
+// passing alone: caches shared with other work, not the idle core's clock).
+void BM_DecoderPassesWallClock16Streams10s(benchmark::State& state) {
+  InstallTestPlatform();
+  Streams();
+  const bool busyWait = state.range(0) != 0;
+  double plainMs = MedianPlainDecodeMs();
+  for (auto _ : state) {
+    CAudioOutput out;
+    out.Init(std::make_unique<CRealTimeDevice>(), false);
+    for (const auto& s : Streams()) out.Play(out.OpenMemory(s), false, 0);
+    double passesMs = 0;
+    auto next = std::chrono::steady_clock::now();
+    auto end = next + std::chrono::seconds(kSeconds);
+    while (next < end) {
+      next += std::chrono::milliseconds(CAudioOutput::kThreadSleepMs);
+      if (busyWait) {
+        while (std::chrono::steady_clock::now() < next) {
+        }
+      } else {
+        std::this_thread::sleep_until(next);
+      }
+      double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+      out.DecoderPass();
+      passesMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
+    }
+    state.counters["passes_cpu_ms"] = passesMs;
+    state.counters["plain_decode_cpu_ms"] = plainMs;
+    state.counters["passes_vs_plain"] = passesMs / plainMs;
+  }
+}
+BENCHMARK(BM_DecoderPassesWallClock16Streams10s)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -137,23 +329,7 @@ BENCHMARK(BM_DecoderPasses16Streams10sSimulated)
 void BM_PlainDecode16Streams(benchmark::State& state) {
   InstallTestPlatform();
   Streams();
-  std::vector<char> pcm(size_t(kRate) * kSeconds * 4 + 65536);
-  for (auto _ : state) {
-    for (const auto& s : Streams()) {
-      OggVorbis_File vf;
-      ov_callbacks none = {nullptr, nullptr, nullptr, nullptr};
-      ov_open_callbacks(nullptr, &vf, reinterpret_cast<const char*>(s.data()), long(s.size()),
-                        none);
-      size_t at = 0;
-      int bitstream = 0;
-      long n;
-      while (at + 8192 <= pcm.size() &&
-             (n = ov_read(&vf, pcm.data() + at, 8192, 0, 2, 1, &bitstream)) > 0)
-        at += size_t(n);
-      ov_clear(&vf);
-      benchmark::DoNotOptimize(pcm.data());
-    }
-  }
+  for (auto _ : state) PlainDecodeAll();
 }
 BENCHMARK(BM_PlainDecode16Streams)
     ->MeasureProcessCPUTime()

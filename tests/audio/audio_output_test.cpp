@@ -62,12 +62,22 @@ TEST_F(AudioOutputTest, looping_stream_repeats_the_decoded_sound_seamlessly_and_
   EXPECT_GT(v.queued.size(), 500000u - 8192u - 1u);
 
   // 10 s of engine time: well past many loops and the 1,000,000-byte ring.
+  // The stream is topped up in long runs, each time back to within a step of
+  // the limit, once a top-up's worth of room is free.
   v.advancePerRead = kStereoPass;
+  int topUps = 0;
   for (int pass = 0; pass < 667; ++pass) {
+    size_t before = v.queued.size();
     out.DecoderPass();
     ASSERT_LE(out.StreamAhead(h), CAudioOutput::kAheadBytes);
-    ASSERT_GE(out.StreamAhead(h), CAudioOutput::kAheadBytes - 2 * CAudioOutput::kDecodeStep);
+    ASSERT_GT(out.StreamAhead(h), CAudioOutput::kAheadBytes - CAudioOutput::kTopUpBytes - 4);
+    if (v.queued.size() == before) continue;
+    ++topUps;
+    ASSERT_GE(v.queued.size() - before,
+              size_t(CAudioOutput::kTopUpBytes - CAudioOutput::kDecodeStep));
+    ASSERT_GT(out.StreamAhead(h), CAudioOutput::kAheadBytes - CAudioOutput::kDecodeStep - 4);
   }
+  EXPECT_GE(topUps, 10);
   EXPECT_EQ(v.played, 667 * kStereoPass);
   EXPECT_EQ(out.Position(h), static_cast<int>(v.played / 176.4));
   EXPECT_GE(out.Position(h), 10000);
