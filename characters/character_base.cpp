@@ -243,7 +243,8 @@ const TalkAnimEntry* CCharacterBase::ChooseTalkAnim(int selector) {
   int n = 0;
   for (int i = 0; i < talkCount_; ++i) {
     const TalkAnimEntry& e = talk_[i];
-    if (e.mode == mode && e.minRemaining <= remaining && e.selector == selector) candidates[n++] = i;
+    if (e.mode == mode && e.minRemaining <= remaining && e.selector == selector)
+      candidates[n++] = i;
   }
   if (n == 0) return nullptr;
 

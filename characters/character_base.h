@@ -62,7 +62,12 @@ enum class Facing : int32_t {
   LeftDown = 8,
 };
 
-enum TCharacterKind : int { CharacterKindBase = 0, CharacterKindVirt = 1, CharacterKind2D = 2, CharacterKind3D = 3 };
+enum TCharacterKind : int {
+  CharacterKindBase = 0,
+  CharacterKindVirt = 1,
+  CharacterKind2D = 2,
+  CharacterKind3D = 3
+};
 
 enum TCharacterPosKind : int {
   CharacterPosNone = 0,    // the operations do nothing
@@ -118,8 +123,9 @@ struct TAnimRecordKey {
 };
 // "Stay" is played as "Breathe" by characters that have a "Breathe" record.
 inline int StayOrBreathe(int role, bool hasBreathe) {
-  return role == static_cast<int>(AnimRole::Stay) && hasBreathe ? static_cast<int>(AnimRole::Breathe)
-                                                                 : role;
+  return role == static_cast<int>(AnimRole::Stay) && hasBreathe
+             ? static_cast<int>(AnimRole::Breathe)
+             : role;
 }
 // The ordinal-th record (from 0) with the role, `id` = stateId and, unless
 // par is -1, `Par` = par; the last match when there are fewer; -1 for none.

@@ -160,8 +160,9 @@ void CharacterWorld::SetWalkLevel(int id, const TPropsWalkLevel* level) {
 
 CharacterWorld& Characters() {
   // Created on first use when the initialisation has not made it yet.
-  if (!g_world) CreateCharacterWorld(static_cast<int>(SceneView().screenWidth),
-                                     static_cast<int>(SceneView().screenHeight));
+  if (!g_world)
+    CreateCharacterWorld(static_cast<int>(SceneView().screenWidth),
+                         static_cast<int>(SceneView().screenHeight));
   return *g_world;
 }
 

@@ -52,7 +52,9 @@ class CFakeVoices : public ICharacterVoices {
     voices[fileId].playing = false;
   }
   bool IsPlaying(int fileId) override { return voices[fileId].playing; }
-  int Position(int fileId) override { return voices[fileId].playing ? voices[fileId].position : -1; }
+  int Position(int fileId) override {
+    return voices[fileId].playing ? voices[fileId].position : -1;
+  }
   int Cues(int fileId, const int** cues) override {
     TVoice& v = voices[fileId];
     *cues = v.cues.empty() ? nullptr : v.cues.data();
@@ -64,7 +66,8 @@ class CFakeVoices : public ICharacterVoices {
 // from plain fields.
 class CProbeCharacter : public CCharacterBase {
  public:
-  CProbeCharacter(const char* name, CScene* scene = nullptr, std::vector<std::string>* ticks = nullptr)
+  CProbeCharacter(const char* name, CScene* scene = nullptr,
+                  std::vector<std::string>* ticks = nullptr)
       : CCharacterBase(name, scene, nullptr), ticks_(ticks) {}
   void Tick() override {
     if (ticks_) ticks_->push_back(Name());
@@ -73,9 +76,7 @@ class CProbeCharacter : public CCharacterBase {
   void StartTalkAnim() override { ++talkStarts; }
   void StopTalkAnim() override { ++talkStops; }
   void SetTalkSilence(bool silent) override { silence.push_back(silent); }
-  void GetTextColor(int& r, int& g, int& b, int& a) override {
-    r = 10, g = 20, b = 30, a = 40;
-  }
+  void GetTextColor(int& r, int& g, int& b, int& a) override { r = 10, g = 20, b = 30, a = 40; }
   void GetTalkAnchor(int& x, int& y) override { x = 300, y = 400; }
   bool IsWalking(int& id) override {
     id = walkId;
@@ -256,7 +257,8 @@ TEST(CharacterRoles, EnumsFollowTheSchemaTables) {
   ASSERT_EQ(FacingNames.count, 9);
   EXPECT_STREQ(FacingNames.entries[static_cast<int>(Facing::RightDown)].name, "RightDown");
   EXPECT_STREQ(FacingNames.entries[static_cast<int>(Facing::LeftDown)].name, "LeftDown");
-  for (int role = 0; role < kAnimRoleCount; ++role) EXPECT_EQ(IsActionRole(role), role >= 6 && role <= 17);
+  for (int role = 0; role < kAnimRoleCount; ++role)
+    EXPECT_EQ(IsActionRole(role), role >= 6 && role <= 17);
 }
 
 TEST(CharacterRoles, PhaseChoiceFallsBackByFacing) {
@@ -266,15 +268,15 @@ TEST(CharacterRoles, PhaseChoiceFallsBackByFacing) {
     F wanted;
     int expected;
   } cases[] = {
-      {{F::Down, F::Up, F::Left}, F::Up, 1},                 // exact match
-      {{F::Down, F::Up, F::Left}, F::Right, 2},              // the last phase
-      {{F::Down, F::LeftDown, F::Up}, F::Left, 1},           // LeftDown for Left
-      {{F::LeftDown, F::Down, F::LeftDown}, F::LeftUp, 2},   // the later LeftDown
-      {{F::RightDown, F::Down}, F::Up, 0},                   // RightDown for Up
-      {{F::RightDown, F::Down}, F::RightUp, 0},              // and RightUp
-      {{F::LeftDown, F::Down}, F::Right, 1},                 // LeftDown is not for Right
-      {{F::RightDown, F::Left, F::Right}, F::Right, 2},      // exact beats preferred
-      {{F::RightDown, F::Down}, F::LeftUp, 1},               // no LeftDown: the last
+      {{F::Down, F::Up, F::Left}, F::Up, 1},                // exact match
+      {{F::Down, F::Up, F::Left}, F::Right, 2},             // the last phase
+      {{F::Down, F::LeftDown, F::Up}, F::Left, 1},          // LeftDown for Left
+      {{F::LeftDown, F::Down, F::LeftDown}, F::LeftUp, 2},  // the later LeftDown
+      {{F::RightDown, F::Down}, F::Up, 0},                  // RightDown for Up
+      {{F::RightDown, F::Down}, F::RightUp, 0},             // and RightUp
+      {{F::LeftDown, F::Down}, F::Right, 1},                // LeftDown is not for Right
+      {{F::RightDown, F::Left, F::Right}, F::Right, 2},     // exact beats preferred
+      {{F::RightDown, F::Down}, F::LeftUp, 1},              // no LeftDown: the last
       {{}, F::Down, -1},
   };
   for (const TCase& c : cases)
@@ -295,9 +297,9 @@ TEST(CharacterRoles, RecordChoiceByRoleStateOrdinalAndPar) {
   struct TCase {
     int role, state, ordinal, par, expected;
   } cases[] = {
-      {talk, 0, 0, -1, 1}, {talk, 0, 1, -1, 3}, {talk, 0, 5, -1, 3},  // fewer: the last match
-      {talk, 1, 0, -1, 2}, {talk, 2, 0, -1, -1},                      // by state id
-      {extra, 0, 0, 9, 5}, {extra, 0, 0, 4, 4}, {extra, 0, 0, 5, -1}, // by par
+      {talk, 0, 0, -1, 1},  {talk, 0, 1, -1, 3},  {talk, 0, 5, -1, 3},   // fewer: the last match
+      {talk, 1, 0, -1, 2},  {talk, 2, 0, -1, -1},                        // by state id
+      {extra, 0, 0, 9, 5},  {extra, 0, 0, 4, 4},  {extra, 0, 0, 5, -1},  // by par
       {extra, 0, 1, -1, 5},
   };
   for (const TCase& c : cases)
@@ -340,8 +342,8 @@ TEST_F(CharacterTest, UnvoicedLineKeepsItsSubtitleByTheTimeRule) {
   EXPECT_EQ(node->Props()->PosY, 400.0f);
   auto* text = static_cast<TPropsText*>(node->GetObjectProps(ObjectTypeText));
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ((std::vector<int>{text->Font, text->Text, text->MaxWidth, text->TextAlign, text->Color.R,
-                              text->Color.G, text->Color.B, text->Color.A}),
+  EXPECT_EQ((std::vector<int>{text->Font, text->Text, text->MaxWidth, text->TextAlign,
+                              text->Color.R, text->Color.G, text->Color.B, text->Color.A}),
             (std::vector<int>{0, 1, 1900, 1, 10, 20, 30, 40}));
 
   g_now = 1000 + 203000;
@@ -427,14 +429,10 @@ TEST_F(CharacterTest, LipSyncSilenceAndRemainingTimeFollowTheCues) {
     bool silent;
     int remaining;
   } cases[] = {
-      {50, true, 0},     // before the first interval
-      {100, true, 100},  // at an interval's start: the first cue is not below it
-      {150, false, 50},
-      {200, false, 0},   // at an interval's end: speaking
-      {300, true, 0},
-      {450, false, 50},
-      {500, false, 0},
-      {600, true, 0},    // after the last cue
+      {50, true, 0},                      // before the first interval
+      {100, true, 100},                   // at an interval's start: the first cue is not below it
+      {150, false, 50}, {200, false, 0},  // at an interval's end: speaking
+      {300, true, 0},   {450, false, 50}, {500, false, 0}, {600, true, 0},  // after the last cue
   };
   for (const TCase& c : cases) {
     voices_.voices[42].position = c.position;
