@@ -348,7 +348,13 @@ class CInflateAhead {
       size_t ready = ready_.load(std::memory_order_acquire);
       if (ready > have) return ready;
       if (state_.load(std::memory_order_acquire) != kRunning) return ready_.load(std::memory_order_acquire);
-      if (spins > 64) std::this_thread::yield();
+      if (spins > 64) {
+        std::this_thread::yield();
+      } else {
+#if TG_BLOCK_SSE2
+        _mm_pause();  // leaves a shared core's cycles to the inflating thread
+#endif
+      }
     }
   }
   // Waits for the end; true when the stream inflated to exactly the expected size.
