@@ -36,3 +36,7 @@ bool InflateExact(const uint8_t* data, size_t size, size_t expected, std::vector
 // coefficients in natural order, dequantised with `quant`, into an 8 x 8
 // block of samples `stride` bytes apart.
 void InverseDctIslow(const int16_t* coef, const uint16_t* quant, uint8_t* out, size_t stride);
+
+// The block codec uses its AVX2 transform where the processor has it; tests
+// and benchmarks may turn that off to run the SSE2 one (same results).
+void SetBlockCodecAvx2(bool allowed);

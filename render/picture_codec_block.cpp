@@ -17,7 +17,7 @@
 #include <thread>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define TG_BLOCK_SSE2 1
 #else
 #define TG_BLOCK_SSE2 0
@@ -308,24 +308,104 @@ bool IdctSse2(const __m128i v[8], uint8_t* out, size_t stride) {
   return true;
 }
 
-// The same for blocks whose non-zero coefficients all lie in the top-left
-// 4 x 4 corner: both passes see only four non-zero inputs.
-bool IdctSse2Corner(const __m128i v[4], uint8_t* out, size_t stride) {
+// Pass 1 of a block whose non-zero coefficients all lie in the top-left
+// 4 x 4 corner, turned for pass 2: c[k] is column k (0..3) of the work
+// array, lane = row; columns 4 to 7 are 0. False when a value leaves the
+// 16-bit range.
+inline bool CornerPass1(const __m128i v[4], __m128i c[4]) {
   __m128i w[8];
   IdctPass4Sse2<kConstBits - kPass1Bits, 1>(v, w);  // columns 4 to 7 stay 0
   if (!InLaneRange(w, 8)) return false;
-  // Rows 0..7 of columns 0..3 into columns 0..3 of rows 0..7.
   __m128i a0 = _mm_unpacklo_epi16(w[0], w[1]), a1 = _mm_unpacklo_epi16(w[2], w[3]);
   __m128i a2 = _mm_unpacklo_epi16(w[4], w[5]), a3 = _mm_unpacklo_epi16(w[6], w[7]);
   __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
   __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
-  __m128i c[4] = {_mm_unpacklo_epi64(b0, b2), _mm_unpackhi_epi64(b0, b2), _mm_unpacklo_epi64(b1, b3),
-                  _mm_unpackhi_epi64(b1, b3)};
+  c[0] = _mm_unpacklo_epi64(b0, b2), c[1] = _mm_unpackhi_epi64(b0, b2);
+  c[2] = _mm_unpacklo_epi64(b1, b3), c[3] = _mm_unpackhi_epi64(b1, b3);
+  return true;
+}
+
+// The inverse DCT of such a corner block: both passes see only four non-zero inputs.
+bool IdctSse2Corner(const __m128i v[4], uint8_t* out, size_t stride) {
+  __m128i c[4];
+  if (!CornerPass1(v, c)) return false;
   __m128i o[8];
   IdctPass4Sse2<kConstBits + kPass1Bits + 3, 2>(c, o);
   StoreSamples(o, out, stride);
   return true;
 }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TG_BLOCK_AVX2 1
+#define TG_AVX2 __attribute__((target("avx2")))
+
+TG_AVX2 inline __m256i Pair256(int a, int b) {
+  return _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(a) & 0xFFFF)));
+}
+
+// The corner block with pass 2 on 256-bit lanes (rows 0-3 low, 4-7 high)
+// and the byte transpose done with shuffles. The same arithmetic as
+// IdctSse2Corner, so the same results.
+TG_AVX2 bool IdctAvx2Corner(const __m128i v[4], uint8_t* out, size_t stride) {
+  __m128i c[4];
+  if (!CornerPass1(v, c)) return false;
+  constexpr int kShift = kConstBits + kPass1Bits + 3;
+  constexpr int kOne = 1 << kConstBits;
+  __m256i e = _mm256_set_m128i(_mm_unpackhi_epi16(c[0], c[2]), _mm_unpacklo_epi16(c[0], c[2]));
+  __m256i o = _mm256_set_m128i(_mm_unpackhi_epi16(c[1], c[3]), _mm_unpacklo_epi16(c[1], c[3]));
+  const __m256i round = _mm256_set1_epi32(1 << (kShift - 1));
+  __m256i tmp10 = _mm256_add_epi32(_mm256_madd_epi16(e, Pair256(kOne, kFix_0_541196100 + kFix_0_765366865)), round);
+  __m256i tmp13 = _mm256_add_epi32(_mm256_madd_epi16(e, Pair256(kOne, -(kFix_0_541196100 + kFix_0_765366865))), round);
+  __m256i tmp11 = _mm256_add_epi32(_mm256_madd_epi16(e, Pair256(kOne, kFix_0_541196100)), round);
+  __m256i tmp12 = _mm256_add_epi32(_mm256_madd_epi16(e, Pair256(kOne, -kFix_0_541196100)), round);
+  __m256i odd0 = _mm256_madd_epi16(o, Pair256(kFix_1_175875602 - kFix_0_899976223, kFix_1_175875602 - kFix_1_961570560));
+  __m256i odd3 = _mm256_madd_epi16(
+      o, Pair256(kFix_1_501321110 - kFix_0_899976223 + kFix_1_175875602 - kFix_0_390180644, kFix_1_175875602));
+  __m256i odd1 = _mm256_madd_epi16(o, Pair256(kFix_1_175875602 - kFix_0_390180644, kFix_1_175875602 - kFix_2_562915447));
+  __m256i odd2 = _mm256_madd_epi16(
+      o, Pair256(kFix_1_175875602, kFix_3_072711026 - kFix_2_562915447 + kFix_1_175875602 - kFix_1_961570560));
+  __m256i r0 = _mm256_srai_epi32(_mm256_add_epi32(tmp10, odd3), kShift);
+  __m256i r7 = _mm256_srai_epi32(_mm256_sub_epi32(tmp10, odd3), kShift);
+  __m256i r1 = _mm256_srai_epi32(_mm256_add_epi32(tmp11, odd2), kShift);
+  __m256i r6 = _mm256_srai_epi32(_mm256_sub_epi32(tmp11, odd2), kShift);
+  __m256i r2 = _mm256_srai_epi32(_mm256_add_epi32(tmp12, odd1), kShift);
+  __m256i r5 = _mm256_srai_epi32(_mm256_sub_epi32(tmp12, odd1), kShift);
+  __m256i r3 = _mm256_srai_epi32(_mm256_add_epi32(tmp13, odd0), kShift);
+  __m256i r4 = _mm256_srai_epi32(_mm256_sub_epi32(tmp13, odd0), kShift);
+  // Per 128-bit half: two output columns, four rows each.
+  __m256i p[4] = {_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3), _mm256_packs_epi32(r4, r5),
+                  _mm256_packs_epi32(r6, r7)};
+  // The range limit as in StoreSamples.
+  const __m256i half = _mm256_set1_epi16(512), mask = _mm256_set1_epi16(kRangeMask), centre = _mm256_set1_epi16(384);
+  for (int k = 0; k < 4; ++k) p[k] = _mm256_sub_epi16(_mm256_and_si256(_mm256_add_epi16(p[k], half), mask), centre);
+  // Bytes: per half, columns 0-3 (then 4-7) of four rows, column by column.
+  __m256i b0 = _mm256_packus_epi16(p[0], p[1]), b1 = _mm256_packus_epi16(p[2], p[3]);
+  const __m256i turn = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13,
+                                        2, 6, 10, 14, 3, 7, 11, 15);
+  b0 = _mm256_shuffle_epi8(b0, turn);  // per half: four rows of columns 0-3
+  b1 = _mm256_shuffle_epi8(b1, turn);
+  __m256i rows01 = _mm256_unpacklo_epi32(b0, b1);  // rows 0, 1 | rows 4, 5
+  __m256i rows23 = _mm256_unpackhi_epi32(b0, b1);  // rows 2, 3 | rows 6, 7
+  __m128i q[4] = {_mm256_castsi256_si128(rows01), _mm256_castsi256_si128(rows23), _mm256_extracti128_si256(rows01, 1),
+                  _mm256_extracti128_si256(rows23, 1)};
+  for (int k = 0; k < 4; ++k) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k) * stride), q[k]);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k + 1) * stride), _mm_unpackhi_epi64(q[k], q[k]));
+  }
+  return true;
+}
+
+std::atomic<bool> gAvx2Allowed{true};
+
+bool CpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && gAvx2Allowed.load(std::memory_order_relaxed);
+}
+#else
+#define TG_BLOCK_AVX2 0
+std::atomic<bool> gAvx2Allowed{true};
+inline bool CpuHasAvx2() { return false; }
+#endif
 
 #endif
 
@@ -633,6 +713,7 @@ struct TDecoder {
   alignas(16) int16_t lumaZ[80];    // quantisation tables in zig-zag order, 16 zeros after
   alignas(16) int16_t chromaZ[80];
   TBlockTarget target;
+  bool avx2 = false;  // the processor runs the AVX2 transform
 };
 
 void FillBlock(const TBlockTarget& t, size_t bx, size_t by, const uint8_t rgb[3], const uint8_t* alpha,
@@ -794,7 +875,11 @@ void DecodeCoefficientBlock(TDecoder& dec, TReader& in, const int16_t* qz, const
                               _mm_setr_epi16(zz[2], zz[4], zz[7], 0, 0, 0, 0, 0),
                               _mm_setr_epi16(zz[3], zz[8], 0, 0, 0, 0, 0, 0),
                               _mm_setr_epi16(zz[9], 0, 0, 0, 0, 0, 0, 0)};
+#if TG_BLOCK_AVX2
+        if (dec.avx2 ? IdctAvx2Corner(v, out, stride) : IdctSse2Corner(v, out, stride)) return;
+#else
         if (IdctSse2Corner(v, out, stride)) return;
+#endif
       } else {
         __m128i v[8];
         for (int r = 0; r < 8; ++r) {
@@ -859,6 +944,14 @@ void DecodeTransformedBlock(TDecoder& dec, TReader& in, int alphaMode, size_t bx
 }
 
 }  // namespace
+
+#if !TG_BLOCK_SSE2
+namespace {
+std::atomic<bool> gAvx2Allowed{true};
+}  // namespace
+#endif
+
+void SetBlockCodecAvx2(bool allowed) { gAvx2Allowed.store(allowed, std::memory_order_relaxed); }
 
 void InverseDctIslow(const int16_t* coef, const uint16_t* quant, uint8_t* out, size_t stride) {
   const uint8_t* rangeLimit = PictureTables().rangeLimit + 128;
@@ -965,6 +1058,9 @@ bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dat
                {},
                {},
                {dest, pitch, destSize, std::min<size_t>(static_cast<size_t>(h.pixelWidth), pitch / 4)}};
+#if TG_BLOCK_SSE2
+  dec.avx2 = CpuHasAvx2();
+#endif
   for (int i = 0; i < 64; ++i) {
     dec.lumaZ[i] = static_cast<int16_t>(dec.quant.luma[kZigZagToNatural[i]]);
     dec.chromaZ[i] = static_cast<int16_t>(dec.quant.chroma[kZigZagToNatural[i]]);

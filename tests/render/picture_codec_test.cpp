@@ -297,11 +297,17 @@ std::vector<uint8_t> Literal16(const int16_t* zigzag) {
 TEST(BlockCodec, LargeValuesMatchTheReferenceTransform) {
   // Luma blocks at magnitudes around where 16-bit lanes stop being enough,
   // chroma zero (R = G = B = Y); every pixel against the 64-bit transform.
+  // Both transforms where the processor has AVX2; the SSE2 one again after.
+  struct TRestore {
+    ~TRestore() { SetBlockCodecAvx2(true); }
+  } restore;
   std::mt19937 rng(7);
   const int limits[] = {40, 300, 2000, 16383, 32767};
+  for (int pass = 0; pass < 2; ++pass)
   for (int quality : {10, 50, 90}) {
+    SetBlockCodecAvx2(pass == 0);
     for (int limit : limits) {
-      SCOPED_TRACE(testing::Message() << "quality " << quality << " limit " << limit);
+      SCOPED_TRACE(testing::Message() << "avx2 allowed " << (pass == 0) << " quality " << quality << " limit " << limit);
       const int blocks = 8;
       std::vector<std::array<int16_t, 64>> coef(blocks * 4);
       std::vector<uint8_t> s;

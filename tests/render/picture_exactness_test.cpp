@@ -235,3 +235,32 @@ TEST_F(BlockCodecExactness, MixedRandomPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blocks whose coefficients all lie in the top-left 4 x 4 corner (zig-zag 0
+// to 9) take their own transform; against the library with AVX2 allowed
+// and with it off (the SSE2 transform).
+TEST_F(BlockCodecExactness, CornerOnlyBlocksWithEitherTransform) {
+  struct TRestore {
+    ~TRestore() { SetBlockCodecAvx2(true); }
+  } restore;
+  for (bool avx2 : {true, false}) {
+    SetBlockCodecAvx2(avx2);
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> dc(-1023, 1023), ac(-300, 300), extent(2, 10);
+    for (int quality = 10; quality <= 90; quality += 20) {
+      SCOPED_TRACE(testing::Message() << "avx2 allowed " << avx2 << " quality " << quality);
+      TCoefPicture pic{64, 48, {}};
+      pic.blocks.resize(size_t(4 * 3 * 6));
+      for (auto& b : pic.blocks) {
+        b.fill(0);
+        int n = extent(rng);
+        for (int i = 0; i < n; ++i) b[size_t(kZigZagToNatural[i])] = static_cast<int16_t>(i == 0 ? dc(rng) : ac(rng) / (1 + i));
+      }
+      EXPECT_EQ(Compare(pic, quality, true), 0u);
+    }
+  }
+}
+
+}  // namespace
