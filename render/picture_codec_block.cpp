@@ -309,10 +309,15 @@ bool IdctSse2(const __m128i v[8], uint8_t* out, size_t stride) {
 }
 
 // Pass 1 of a block whose non-zero coefficients all lie in the top-left
-// 4 x 4 corner, turned for pass 2: c[k] is column k (0..3) of the work
+// 4 x 4 corner (dequantised, zig-zag order), turned for pass 2: c[k] is column k (0..3) of the work
 // array, lane = row; columns 4 to 7 are 0. False when a value leaves the
 // 16-bit range.
-inline bool CornerPass1(const __m128i v[4], __m128i c[4]) {
+inline bool CornerPass1(const int16_t* zz, __m128i c[4]) {
+  // The rows of the corner, gathered from zig-zag positions 0 to 9 with
+  // scalar loads (no vector load of freshly written scalars).
+  const __m128i v[4] = {_mm_setr_epi16(zz[0], zz[1], zz[5], zz[6], 0, 0, 0, 0),
+                        _mm_setr_epi16(zz[2], zz[4], zz[7], 0, 0, 0, 0, 0),
+                        _mm_setr_epi16(zz[3], zz[8], 0, 0, 0, 0, 0, 0), _mm_setr_epi16(zz[9], 0, 0, 0, 0, 0, 0, 0)};
   __m128i w[8];
   IdctPass4Sse2<kConstBits - kPass1Bits, 1>(v, w);  // columns 4 to 7 stay 0
   if (!InLaneRange(w, 8)) return false;
@@ -326,9 +331,9 @@ inline bool CornerPass1(const __m128i v[4], __m128i c[4]) {
 }
 
 // The inverse DCT of such a corner block: both passes see only four non-zero inputs.
-bool IdctSse2Corner(const __m128i v[4], uint8_t* out, size_t stride) {
+bool IdctSse2Corner(const int16_t* zz, uint8_t* out, size_t stride) {
   __m128i c[4];
-  if (!CornerPass1(v, c)) return false;
+  if (!CornerPass1(zz, c)) return false;
   __m128i o[8];
   IdctPass4Sse2<kConstBits + kPass1Bits + 3, 2>(c, o);
   StoreSamples(o, out, stride);
@@ -346,9 +351,9 @@ TG_AVX2 inline __m256i Pair256(int a, int b) {
 // The corner block with pass 2 on 256-bit lanes (rows 0-3 low, 4-7 high)
 // and the byte transpose done with shuffles. The same arithmetic as
 // IdctSse2Corner, so the same results.
-TG_AVX2 bool IdctAvx2Corner(const __m128i v[4], uint8_t* out, size_t stride) {
+TG_AVX2 bool IdctAvx2Corner(const int16_t* zz, uint8_t* out, size_t stride) {
   __m128i c[4];
-  if (!CornerPass1(v, c)) return false;
+  if (!CornerPass1(zz, c)) return false;
   constexpr int kShift = kConstBits + kPass1Bits + 3;
   constexpr int kOne = 1 << kConstBits;
   __m256i e = _mm256_set_m128i(_mm_unpackhi_epi16(c[0], c[2]), _mm_unpacklo_epi16(c[0], c[2]));
@@ -871,14 +876,10 @@ void DecodeCoefficientBlock(TDecoder& dec, TReader& in, const int16_t* qz, const
       // load of freshly written scalars). Zig-zag positions 0 to 9 are
       // exactly the top-left 4 x 4 corner.
       if (extent <= 10) {
-        const __m128i v[4] = {_mm_setr_epi16(zz[0], zz[1], zz[5], zz[6], 0, 0, 0, 0),
-                              _mm_setr_epi16(zz[2], zz[4], zz[7], 0, 0, 0, 0, 0),
-                              _mm_setr_epi16(zz[3], zz[8], 0, 0, 0, 0, 0, 0),
-                              _mm_setr_epi16(zz[9], 0, 0, 0, 0, 0, 0, 0)};
 #if TG_BLOCK_AVX2
-        if (dec.avx2 ? IdctAvx2Corner(v, out, stride) : IdctSse2Corner(v, out, stride)) return;
+        if (dec.avx2 ? IdctAvx2Corner(zz, out, stride) : IdctSse2Corner(zz, out, stride)) return;
 #else
-        if (IdctSse2Corner(v, out, stride)) return;
+        if (IdctSse2Corner(zz, out, stride)) return;
 #endif
       } else {
         __m128i v[8];
