@@ -301,20 +301,30 @@ bool NearestCell(const WalkGrid& grid, int level, int& x, int& y) {
 }
 
 bool CellsVisible(const WalkGrid& grid, int ax, int ay, int bx, int by) {
+  if (ax == bx && ay == by) return true;  // identical points
+  // Both ends are stepped on. With them inside, every step lies in their
+  // bounding box, so the cells are read without further bounds checks.
+  if (!grid.Cell(ax, ay) || !grid.Cell(bx, by)) return false;
+  const uint8_t* cells = grid.Cells();
+  const size_t width = static_cast<size_t>(grid.Width());
   const int dx = bx - ax, dy = by - ay;
   const bool alongX = std::abs(dx) >= std::abs(dy);
   const int steps = alongX ? std::abs(dx) : std::abs(dy);
-  if (steps == 0) return true;  // identical points
-  for (int k = 0; k <= steps; ++k) {
-    int x, y;
-    if (alongX) {
-      x = ax + (dx > 0 ? k : -k);
-      y = ay + k * dy / steps;
-    } else {
-      x = ax + k * dx / steps;
-      y = ay + (dy > 0 ? k : -k);
+  const int major = alongX ? dx : dy, minor = alongX ? dy : dx;
+  const int majorStep = major > 0 ? 1 : -1, minorSign = minor < 0 ? -1 : 1;
+  const int minorSize = std::abs(minor);
+  // At step k the minor offset is k * minor / steps truncated toward zero,
+  // kept as quotient and remainder of k * |minor| instead of dividing.
+  int quotient = 0, remainder = 0;
+  for (int k = 1; k < steps; ++k) {
+    remainder += minorSize;
+    if (remainder >= steps) {
+      remainder -= steps;
+      ++quotient;
     }
-    if (grid.Cell(x, y) == 0) return false;  // 0 also outside the grid
+    const int along = k * majorStep, across = minorSign * quotient;
+    const int x = ax + (alongX ? along : across), y = ay + (alongX ? across : along);
+    if (cells[static_cast<size_t>(y) * width + x] == 0) return false;
   }
   return true;
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,13 +146,14 @@ TEST(CellsVisible, StepsAlongTheLongerAxisFromTheFirstPoint) {
     bool visible;
   };
   const TCase cases[] = {
-      {1, 1, 1, 1, true},    // identical points, even on a blocked cell
-      {0, 0, 3, 0, true},    // along a free row
-      {0, 1, 3, 1, false},   // through the blocked cell
-      {0, 0, 3, 2, true},    // (1,0) (2,1) (3,2): 2/3 truncates to 0
-      {3, 2, 0, 0, false},   // (2,2) (1,1) (0,0): the same line seen from the other end
-      {0, 0, 0, 3, false},   // ends outside the grid
-      {-1, 0, 2, 0, false},  // begins outside the grid
+      {1, 1, 1, 1, true},               // identical points, even on a blocked cell
+      {0, 0, 3, 0, true},               // along a free row
+      {0, 1, 3, 1, false},              // through the blocked cell
+      {0, 0, 3, 2, true},               // (1,0) (2,1) (3,2): 2/3 truncates to 0
+      {3, 2, 0, 0, false},              // (2,2) (1,1) (0,0): the same line seen from the other end
+      {0, 0, 0, 3, false},              // ends outside the grid
+      {-1, 0, 2, 0, false},             // begins outside the grid
+      {0, 0, INT_MAX, INT_MIN, false},  // far outside: nothing is stepped
   };
   for (const TCase& c : cases)
     EXPECT_EQ(CellsVisible(grid, c.ax, c.ay, c.bx, c.by), c.visible)
