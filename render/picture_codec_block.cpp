@@ -15,6 +15,9 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -419,11 +422,76 @@ inline bool CpuHasAvx2() { return false; }
 
 // Inflates a packed stream on a worker thread while the blocks are decoded,
 // publishing how many bytes are ready; the decoder reads only those.
+// One helper thread kept for the life of the process (a thread started per
+// picture costs more and lands on a cold core): it runs one job at a time.
+// A caller that finds it busy gets a thread of its own.
+class CHelperThread {
+ public:
+  static CHelperThread& Instance() {
+    static CHelperThread helper;
+    return helper;
+  }
+  // Starts `job` on the helper when it is free; false when another caller
+  // has it busy.
+  bool TryRun(std::function<void()> job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (busy_) return false;
+    busy_ = true;
+    job_ = std::move(job);
+    wake_.notify_one();
+    return true;
+  }
+  // Waits until the job started by TryRun has finished.
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return !busy_; });
+  }
+
+ private:
+  CHelperThread() : thread_([this] { Loop(); }) {}
+  ~CHelperThread() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return quit_ || job_; });
+      if (quit_) return;
+      std::function<void()> job = std::move(job_);
+      job_ = nullptr;
+      lock.unlock();
+      job();
+      lock.lock();
+      busy_ = false;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::function<void()> job_;
+  bool busy_ = false, quit_ = false;
+  std::thread thread_;
+};
+
 class CInflateAhead {
  public:
   CInflateAhead(const uint8_t* data, size_t size, uint8_t* out, size_t expected)
-      : data_(data), size_(size), out_(out), expected_(expected), worker_([this] { Run(); }) {}
-  ~CInflateAhead() { worker_.join(); }
+      : data_(data), size_(size), out_(out), expected_(expected) {
+    onHelper_ = CHelperThread::Instance().TryRun([this] { Run(); });
+    if (!onHelper_) worker_ = std::thread([this] { Run(); });
+  }
+  ~CInflateAhead() {
+    if (onHelper_)
+      CHelperThread::Instance().Wait();
+    else
+      worker_.join();
+  }
   CInflateAhead(const CInflateAhead&) = delete;
   CInflateAhead& operator=(const CInflateAhead&) = delete;
 
@@ -485,7 +553,8 @@ class CInflateAhead {
   size_t expected_;
   std::atomic<size_t> ready_{0};
   std::atomic<int> state_{kRunning};
-  std::thread worker_;  // last: starts once the members above are set
+  bool onHelper_ = false;
+  std::thread worker_;  // only when the helper was busy
 };
 
 struct TReader {
