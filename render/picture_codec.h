@@ -12,8 +12,10 @@
 // Decodes the stored picture `picture` (header and data, `size` bytes) into
 // RGBA rows `pitch` bytes apart starting at `dest`; nothing at or beyond
 // dest + destSize is touched. An unsupported compression is the fatal error
-// "Unsuported GfxCompression type". Returns false when nothing was drawn
-// because the header or the packed stream is unusable.
+// "Unsuported GfxCompression type". Returns false when the header or the
+// packed stream is unusable; nothing is drawn then, except that a long
+// block-codec stream (inflated while it is decoded) that breaks part-way
+// keeps the blocks decoded before the break.
 bool DecodePicture(const uint8_t* picture, size_t size, uint8_t* dest, size_t pitch, size_t destSize);
 bool DecodePicture(const TPictureHeader& header, const uint8_t* data, size_t dataSize, uint8_t* dest,
                    size_t pitch, size_t destSize);
