@@ -113,14 +113,21 @@ void CCharacterVirt::ScanRecords() {
         AddTalkAnim(VirtNodeAnimationLength(node), 0, kBodyTalk, TalkModeTalking);
         break;
       }
-      case kTalk: AddTalkAnim(0, 0, kTalk, TalkModeTalking); break;
-      case kBoring: ++boringCount_; break;
-      case kStay: ++stayCount_; break;
+      case kTalk:
+        AddTalkAnim(0, 0, kTalk, TalkModeTalking);
+        break;
+      case kBoring:
+        ++boringCount_;
+        break;
+      case kStay:
+        ++stayCount_;
+        break;
       case kBreathe:
         breathe_ = true;
         stayCount_ = 1;
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }
@@ -159,8 +166,8 @@ void CCharacterVirt::ShowRecord(int role, int n) {
     if (n == lastStay_) n += n == 0 ? 1 : -1;
     lastStay_ = n;
   }
-  const int record = ChooseAnimRecord(keys_.data(), static_cast<int>(keys_.size()), role, stateId_,
-                                      n, -1);
+  const int record =
+      ChooseAnimRecord(keys_.data(), static_cast<int>(keys_.size()), role, stateId_, n, -1);
   ShowNode(record >= 0 ? def_->Anims[record].Record : nullptr);
 }
 
@@ -293,8 +300,8 @@ CSceneObjectCharVirtLive::~CSceneObjectCharVirtLive() { character_.reset(); }
 void CSceneObjectCharVirtLive::Show(int) {
   if (character_) return;
   CSceneNode* node = Node();
-  character_ =
-      std::make_unique<CCharacterVirt>(Record<TPropsVirtChar>(), node ? node->Scene() : nullptr, this);
+  character_ = std::make_unique<CCharacterVirt>(Record<TPropsVirtChar>(),
+                                                node ? node->Scene() : nullptr, this);
 }
 
 void CSceneObjectCharVirtLive::Hide() { character_.reset(); }

@@ -3,6 +3,8 @@
 // talk nodes following the voice's speech intervals, state changes with and
 // without transition nodes, and nodes that are missing or go away.
 
+#include "characters/character_virt.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "characters/character_virt.h"
 #include "characters/character_world.h"
 #include "engine/engine_clock.h"
 #include "render/draw_list.h"
@@ -62,7 +63,7 @@ class CFakeVoices : public ICharacterVoices {
 
 // Frame counts of the pictures of the Object2D nodes (period 80 ms each).
 const std::map<std::string, int> kFrames = {
-    {"StayA", 3}, {"StayB", 3}, {"BoreA", 2},   {"BoreB", 2},     {"TalkA", 4},
+    {"StayA", 3}, {"StayB", 3}, {"BoreA", 2},  {"BoreB", 2},     {"TalkA", 4},
     {"Body", 5},  {"Trans", 3}, {"S1Stay", 2}, {"S1Breathe", 2}, {"Still", 1}};
 
 std::string Node2D(const std::string& name) {
@@ -84,7 +85,8 @@ std::string SceneText() {
   s += Anim(0, "Stay", "StayA") + Anim(0, "Stay", "StayB") + Anim(0, "Boring", "BoreA") +
        Anim(0, "Boring", "BoreB") + Anim(0, "Talk", "TalkA") + Anim(0, "BodyTalk", "Body") +
        Anim(0, "Transition", "Trans", 1) + Anim(0, "Transition", "Missing", 4);
-  s += Anim(1, "Stay", "S1Stay") + Anim(1, "Breathe", "S1Breathe") + Anim(1, "Transition", "Trans", 0);
+  s += Anim(1, "Stay", "S1Stay") + Anim(1, "Breathe", "S1Breathe") +
+       Anim(1, "Transition", "Trans", 0);
   s += Anim(2, "Stay", "Loop") + Anim(2, "BodyTalk", "LoopBody");
   s += Anim(3, "Boring", "BoreA");
   s += Anim(4, "Stay", "Missing");
@@ -155,7 +157,8 @@ class VirtCharacter : public ::testing::Test {
   void Frames(int count, int ms) {
     for (int i = 0; i < count; ++i) {
       for (int left = ms; left > 0; left -= kMaxFrameAdvance) {
-        TestPlatformInstance()->now += static_cast<uint32_t>(left < kMaxFrameAdvance ? left : kMaxFrameAdvance);
+        TestPlatformInstance()->now +=
+            static_cast<uint32_t>(left < kMaxFrameAdvance ? left : kMaxFrameAdvance);
         AdvanceEngineClock();
       }
       scene_->NodePass(EngineClock());
@@ -270,7 +273,8 @@ TEST_F(VirtCharacter, RealFramesEndTheStandLoopAndRestartIt) {
   EXPECT_EQ(c->ShownNode(), "Loop");
   ASSERT_EQ(c->TalkAnimCount(), 1);
   EXPECT_EQ(c->TalkAnim(0).minRemaining, 700);
-  auto* set = dynamic_cast<CSceneObjectAnimSet*>(scene_->FindNode("Loop")->GetObject(ObjectTypeAnimSet));
+  auto* set =
+      dynamic_cast<CSceneObjectAnimSet*>(scene_->FindNode("Loop")->GetObject(ObjectTypeAnimSet));
   ASSERT_NE(set, nullptr);
   Frames(2, 70);
   EXPECT_TRUE(VirtNodeAnimating(scene_->FindNode("Loop")));
