@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "audio/sounds.h"
 #include "characters/character_world.h"
@@ -17,6 +18,8 @@
 #include "scene/object_schemas.h"
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
+#include "scene/scene_loaders.h"
+#include "scene/scene_objects.h"
 #include "scene/scene_node.h"
 
 namespace {
@@ -109,7 +112,10 @@ CCharacter2D::CCharacter2D(const TPropsChar2D* def, CScene* scene, CSceneObject*
     }
   }
   if (scene) {
-    sprite_ = scene->CreateNode(nullptr, nullptr);
+    // Under the Char2D object's node when there is one: a scene that unloads
+    // then only detaches the sprite before the object's end deletes it.
+    CSceneNode* parent = object && object->Node() && object->Node()->Scene() == scene ? object->Node() : nullptr;
+    sprite_ = scene->CreateNode(nullptr, parent);
     if (sprite_) {
       sprite_->AddObjectOfType(ObjectTypeObject2D);
       if (TPropsNode* p = sprite_->Props()) {
@@ -731,4 +737,43 @@ void CCharacter2D::PlayExtra(int par) {
 
 bool CCharacter2D::IsPlayingExtra(int par) {
   return (activity_ == Activity2DTransition || activity_ == Activity2DExtra) && extraPar_ == par;
+}
+
+namespace {
+
+// The character a Char2D object owns.
+class CChar2DHolder : public CSceneObjectAux {
+ public:
+  CChar2DHolder(const TPropsChar2D* def, CScene* scene, CSceneObject* object)
+      : character(def, scene, object) {}
+  CCharacter2D character;
+};
+
+// Char2D objects that bring their character to life as their node is read.
+class CSceneObjectChar2DLoader : public CSceneObjectSimpleLoader<CSceneObjectChar2D> {
+ public:
+  CSceneObjectChar2DLoader()
+      : CSceneObjectSimpleLoader<CSceneObjectChar2D>("Char2D", ObjectTypeChar2D,
+                                                     &PropsSchema<TPropsChar2D>) {}
+  void Load() override {
+    CSceneObject* object = CreateObject();
+    ReadAndAdd(object);
+    CSceneNode* node = NodeOf();
+    // Not added (no node, or a second Char2D on it): the object is gone.
+    if (!node || node->GetObject(ObjectTypeChar2D) != object) return;
+    object->SetAux(new CChar2DHolder(object->Record<TPropsChar2D>(), SceneOf(), object));
+  }
+};
+
+}  // namespace
+
+void RegisterChar2DLoader() {
+  CSceneObjectLoaders& loaders = SceneObjectLoaders();
+  if (!dynamic_cast<CSceneObjectChar2DLoader*>(loaders.Find("Char2D")))
+    loaders.Replace(std::make_unique<CSceneObjectChar2DLoader>());
+}
+
+CCharacter2D* Character2DOf(CSceneObject* object) {
+  auto* holder = object ? dynamic_cast<CChar2DHolder*>(object->Aux()) : nullptr;
+  return holder ? &holder->character : nullptr;
 }

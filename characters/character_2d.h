@@ -177,3 +177,9 @@ class CCharacter2D : public CCharacterBase {
   int lastStepFrame_ = -1;
   int32_t talkStart_ = 0;
 };
+
+// Puts the Char2D loader in the registry whose objects create and own their
+// sprite character when the scene reads them (once; later calls do nothing).
+void RegisterChar2DLoader();
+// The character of a Char2D object made by that loader, nullptr otherwise.
+CCharacter2D* Character2DOf(CSceneObject* object);

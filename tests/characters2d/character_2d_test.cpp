@@ -232,7 +232,9 @@ TEST_F(Character2DTest, WalkAroundWallArrivesAndEndsItsWait) {
     maxY = std::max(maxY, static_cast<int>(Node()->PosY));
     // Past the wall only through the gap (the path's corner points may
     // clip the wall's last cell by a few pixels).
-    if (Node()->PosX >= 100 && Node()->PosX < 110) EXPECT_GE(Node()->PosY, 240) << Node()->PosX;
+    if (Node()->PosX >= 100 && Node()->PosX < 110) {
+      EXPECT_GE(Node()->PosY, 240) << Node()->PosX;
+    }
   }
   EXPECT_EQ(hero_->Activity(), Activity2DIdle);
   EXPECT_EQ(Node()->PosX, 150);
@@ -382,6 +384,40 @@ TEST_F(Character2DTest, ActionChosenByRoleThroughItsTransition) {
   EXPECT_EQ(hero_->Activity(), Activity2DAction);
   EXPECT_EQ(hero_->CurrentRecord(), &def_->Anims[5]);
   EXPECT_EQ(hero_->ActionFrame(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Character2DTest, ASceneReadsItsCharacterAndUnloadsIt) {
+  RegisterChar2DLoader();
+  {
+    CScene scene("\\Scenes\\Hero.scn");
+    std::string text =
+        "<scene>\n</scene>\n<node>\nName=Dorno\n<Char2D>\nCharacter=Loaded\nHeight=120\n<Anims>\n<item>\n"
+        "Type=Stay\n<Phases>\n<item>\nType=Left\nFile=\\Chars\\Still.pic\nx=4\ny=15\n</item>\n</Phases>\n"
+        "</item>\n</Anims>\n</Char2D>\n</node>\n";
+    scene.LoadFromMemory(text.data(), text.size());
+    CSceneNode* node = scene.FindNode("Dorno");
+    ASSERT_NE(node, nullptr);
+    CCharacter2D* loaded = Character2DOf(node->GetObject(ObjectTypeChar2D));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(world_->Find("Loaded"), loaded);
+    EXPECT_EQ(loaded->Kind(), CharacterKind2D);
+    // Created standing at (200, 400), the only phase chosen, its pivot set.
+    EXPECT_EQ(loaded->GetPos().x, 200);
+    EXPECT_EQ(loaded->GetPos().y, 400);
+    EXPECT_EQ(loaded->GetPos().facing, Facing::Left);
+    EXPECT_EQ(loaded->SpriteNode()->Props()->PivotY, 15);
+    EXPECT_TRUE(loaded->IsShown());
+    int x = 0, y = 0;
+    loaded->GetTalkAnchor(x, y);
+    EXPECT_EQ(x, 200);
+    // (200, 400) is past the grid: the scale of level 1 there, 1.5.
+  EXPECT_EQ(y, 400 - 180);
+  }
+  EXPECT_EQ(world_->Find("Loaded"), nullptr);
 }
 
 }  // namespace
