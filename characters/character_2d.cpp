@@ -296,7 +296,10 @@ void CCharacter2D::Tick() {
       if (AnimPlaying()) break;
       stateId_ = hop_;
       if (hop_ != requestedStateId_) {
-        RequestState(requestedStateId_, pendingFacing_, true);
+        // The next hop of the chain carries on what waits for its end (a
+        // walk, an action, an extra) instead of dropping it.
+        int pending = pendingActivity_;
+        if (RequestState(requestedStateId_, pendingFacing_, true)) pendingActivity_ = pending;
         break;
       }
       switch (pendingActivity_) {

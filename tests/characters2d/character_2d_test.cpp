@@ -421,3 +421,71 @@ TEST_F(Character2DTest, ASceneReadsItsCharacterAndUnloadsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Character2DTest, TransitionChainKeepsTheWalkThatWaitsForIt) {
+  // State 0 reaches state 2 only by way of state 1.
+  Define({{"Stay", 0, 0, {{"Down", "\\Chars\\Still.pic", 1, {}, {}}}},
+          {"Transition", 0, 1, {{"Down", "\\Chars\\Four.ani", 1, {}, {}}}},
+          {"Transition", 1, 2, {{"Down", "\\Chars\\Four.ani", 1, {}, {}}}},
+          {"Walk", 2, 0, {{"Up", "\\Chars\\Four.ani", 0, {}, {}}}}});
+  static const int table[9] = {0, 1, 1, 0, 1, 2, 0, 1, 2};
+  hero_->SetTransitionTable(3, table);
+  hero_->SetWalkStateId(2);
+  hero_->SetPos(CharacterPos::Pos2D(200, 100, Facing::Down));
+  int id = hero_->GotoPos(CharacterPos::Pos2D(200, 90, Facing::None));
+  EXPECT_EQ(hero_->Activity(), Activity2DTransition);
+  EXPECT_EQ(hero_->PendingActivity(), Activity2DWalk);
+  int walking = -1;
+  EXPECT_TRUE(hero_->IsWalking(walking));
+  EXPECT_EQ(walking, id);
+  std::vector<int> states;
+  for (int i = 0; i < 40 && hero_->Activity() == Activity2DTransition; ++i) {
+    Frame(100);
+    if (states.empty() || states.back() != hero_->StateId()) states.push_back(hero_->StateId());
+  }
+  EXPECT_EQ(states, (std::vector<int>{0, 1, 2}));
+  ASSERT_EQ(hero_->Activity(), Activity2DWalk);
+  for (int i = 0; i < 200 && hero_->Activity() == Activity2DWalk; ++i) Frame();
+  EXPECT_EQ(Node()->PosY, 90);
+  EXPECT_TRUE(WalkWaitHolds(id));
+}
+
+TEST_F(Character2DTest, IdleGesturesComeEveryTenSecondsAndNeverRepeat) {
+  Define({{"Stay", 0, 0, {{"Down", "\\Chars\\Still.pic", 1, {}, {}}}},
+          {"Boring", 0, 0, {{"Down", "\\Chars\\Four.ani", 1, {}, {}}}},
+          {"Boring", 0, 0, {{"Down", "\\Chars\\Four.ani", 1, {}, {}}}},
+          {"Boring", 0, 0, {{"Down", "\\Chars\\Four.ani", 1, {}, {}}}}});
+  EXPECT_EQ(hero_->BoringCount(), 3);
+  EXPECT_EQ(hero_->NextBoring(), g_now + 10000);
+  std::vector<int> played;
+  std::vector<int32_t> starts;
+  for (int i = 0; i < 2000 && played.size() < 12; ++i) {
+    int before = hero_->Activity();
+    Frame(100);
+    if (before == Activity2DIdle && hero_->Activity() == Activity2DBoring) {
+      played.push_back(hero_->LastBoring());
+      starts.push_back(g_now);
+      EXPECT_EQ(hero_->CurrentRecord()->Type, int(AnimRole::Boring));
+    }
+  }
+  ASSERT_EQ(played.size(), 12u);
+  for (size_t i = 1; i < played.size(); ++i) {
+    EXPECT_NE(played[i], played[i - 1]) << i;
+    // 10 000 ms after the gesture ended (four frames of 80 ms, seen at the
+    // next 100 ms frames).
+    EXPECT_GE(starts[i] - starts[i - 1], 10000);
+    EXPECT_LE(starts[i] - starts[i - 1], 10700);
+  }
+  // Not allowed: the time keeps moving on.
+  for (int i = 0; i < 20 && hero_->Activity() != Activity2DIdle; ++i) Frame(100);
+  ASSERT_EQ(hero_->Activity(), Activity2DIdle);
+  hero_->SetBoringAllowed(false);
+  for (int i = 0; i < 300; ++i) {
+    Frame(100);
+    EXPECT_NE(hero_->Activity(), Activity2DBoring);
+  }
+}
+
+}  // namespace
