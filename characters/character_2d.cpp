@@ -19,8 +19,8 @@
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_loaders.h"
-#include "scene/scene_objects.h"
 #include "scene/scene_node.h"
+#include "scene/scene_objects.h"
 
 namespace {
 
@@ -104,17 +104,27 @@ CCharacter2D::CCharacter2D(const TPropsChar2D* def, CScene* scene, CSceneObject*
           AddTalkAnim(minimum, a.Id, a.Type, TalkModeTalking);
         }
         break;
-      case AnimRole::Talk: AddTalkAnim(0, a.Id, a.Type, TalkModeTalking); break;
-      case AnimRole::FrontTalk: AddTalkAnim(0, a.Id, a.Type, TalkModeFront); break;
-      case AnimRole::Boring: ++boringCount_; break;
-      case AnimRole::Breathe: breathe_ = true; break;
-      default: break;
+      case AnimRole::Talk:
+        AddTalkAnim(0, a.Id, a.Type, TalkModeTalking);
+        break;
+      case AnimRole::FrontTalk:
+        AddTalkAnim(0, a.Id, a.Type, TalkModeFront);
+        break;
+      case AnimRole::Boring:
+        ++boringCount_;
+        break;
+      case AnimRole::Breathe:
+        breathe_ = true;
+        break;
+      default:
+        break;
     }
   }
   if (scene) {
     // Under the Char2D object's node when there is one: a scene that unloads
     // then only detaches the sprite before the object's end deletes it.
-    CSceneNode* parent = object && object->Node() && object->Node()->Scene() == scene ? object->Node() : nullptr;
+    CSceneNode* parent =
+        object && object->Node() && object->Node()->Scene() == scene ? object->Node() : nullptr;
     sprite_ = scene->CreateNode(nullptr, parent);
     if (sprite_) {
       sprite_->AddObjectOfType(ObjectTypeObject2D);
@@ -122,7 +132,8 @@ CCharacter2D::CCharacter2D(const TPropsChar2D* def, CScene* scene, CSceneObject*
         p->PosX = 200;
         p->PosY = 400;
       }
-      if (TPropsObject2D* rec = static_cast<TPropsObject2D*>(sprite_->GetObjectProps(ObjectTypeObject2D))) {
+      if (TPropsObject2D* rec =
+              static_cast<TPropsObject2D*>(sprite_->GetObjectProps(ObjectTypeObject2D))) {
         rec->OrderLevel = 0;
         rec->Order = 10;
       }
@@ -202,7 +213,8 @@ void CCharacter2D::ShowSpriteNothing() {
 bool CCharacter2D::ChooseAnim(int role, Facing facing, int ordinal, int par) {
   role = StayOrBreathe(role, breathe_);
   Facing current = CurrentFacing();
-  int r = ChooseAnimRecord(keys_.data(), static_cast<int>(keys_.size()), role, stateId_, ordinal, par);
+  int r =
+      ChooseAnimRecord(keys_.data(), static_cast<int>(keys_.size()), role, stateId_, ordinal, par);
   if (r < 0) {
     record_ = phase_ = -1;
     ShowSpriteNothing();
@@ -291,7 +303,9 @@ void CCharacter2D::Tick() {
         activity_ = Activity2DBoring;
       }
       break;
-    case Activity2DWalk: WalkStep(); break;
+    case Activity2DWalk:
+      WalkStep();
+      break;
     case Activity2DTransition:
       if (AnimPlaying()) break;
       stateId_ = hop_;
@@ -317,11 +331,15 @@ void CCharacter2D::Tick() {
           activity_ = Activity2DExtra;
           ChooseAnim(static_cast<int>(AnimRole::Extra), Facing::None, 0, extraPar_);
           break;
-        case Activity2DWalk: activity_ = Activity2DWalk; break;
-        default: break;
+        case Activity2DWalk:
+          activity_ = Activity2DWalk;
+          break;
+        default:
+          break;
       }
       break;
-    case Activity2DTalk: break;
+    case Activity2DTalk:
+      break;
     case Activity2DBoring:
     case Activity2DExtra:
       if (!AnimPlaying()) {
@@ -330,8 +348,11 @@ void CCharacter2D::Tick() {
         StayKeep(Facing::None);
       }
       break;
-    case Activity2DAction: ActionTick(); break;
-    default: break;
+    case Activity2DAction:
+      ActionTick();
+      break;
+    default:
+      break;
   }
 }
 
@@ -380,7 +401,8 @@ void CCharacter2D::NextWaypoint() {
   Facing facing = FacingFromPoints(static_cast<int>(p->PosX), static_cast<int>(p->PosY), x, y);
   int frame = CurrentFrame();
   const TPropsChar2DAnim* rec = CurrentRecord();
-  if (!CurrentPhase() || CurrentFacing() != facing || !rec || rec->Type != static_cast<int>(AnimRole::Walk))
+  if (!CurrentPhase() || CurrentFacing() != facing || !rec ||
+      rec->Type != static_cast<int>(AnimRole::Walk))
     ChooseAnim(static_cast<int>(AnimRole::Walk), facing, 0, -1);
   const TPropsChar2DPhase* phase = CurrentPhase();
   CSceneObject2D* o = SpriteObject();
@@ -449,7 +471,8 @@ bool CCharacter2D::RequestState(int id, Facing facing, bool useTransitions) {
   pendingFacing_ = facing;
   if (useTransitions) {
     int hop = id;
-    if (transitions_ && transitionCount_ > id && transitionCount_ > stateId_ && id >= 0 && stateId_ >= 0)
+    if (transitions_ && transitionCount_ > id && transitionCount_ > stateId_ && id >= 0 &&
+        stateId_ >= 0)
       hop = transitions_[stateId_ * transitionCount_ + id];
     int r = ChooseAnimRecord(keys_.data(), static_cast<int>(keys_.size()),
                              static_cast<int>(AnimRole::Transition), stateId_, 0, hop);
@@ -669,16 +692,23 @@ int CCharacter2D::GotoPos(const CharacterPos& pos) {
 CharacterPos CCharacter2D::GetPos() {
   TPropsNode* p = sprite_ ? sprite_->Props() : nullptr;
   Facing f = CurrentFacing();
-  return CharacterPos::Pos2D(p ? static_cast<int32_t>(p->PosX) : 0, p ? static_cast<int32_t>(p->PosY) : 0,
+  return CharacterPos::Pos2D(p ? static_cast<int32_t>(p->PosX) : 0,
+                             p ? static_cast<int32_t>(p->PosY) : 0,
                              f == Facing::None ? Facing::Down : f);
 }
 
 void CCharacter2D::SetPos(const CharacterPos& pos) {
   switch (pos.kind) {
-    case CharacterPosNone: return;
-    case CharacterPosFacing: StayKeep(pos.facing); return;
-    case CharacterPos2D: break;
-    default: Log(2, "2D character SetPos needs to have 2D position!"); return;
+    case CharacterPosNone:
+      return;
+    case CharacterPosFacing:
+      StayKeep(pos.facing);
+      return;
+    case CharacterPos2D:
+      break;
+    default:
+      Log(2, "2D character SetPos needs to have 2D position!");
+      return;
   }
   TPropsNode* p = sprite_ ? sprite_->Props() : nullptr;
   if (!p) return;
@@ -703,8 +733,8 @@ void CCharacter2D::FinishWalk() {
   ApplyDrawOrder();
   int count = static_cast<int>(path_.size() / 2);
   if (finalFacing_ == Facing::None && count > 1)
-    finalFacing_ = FacingFromPoints(path_[2 * count - 4], path_[2 * count - 3], path_[2 * count - 2],
-                                    path_[2 * count - 1]);
+    finalFacing_ = FacingFromPoints(path_[2 * count - 4], path_[2 * count - 3],
+                                    path_[2 * count - 2], path_[2 * count - 1]);
   nextPoint_ = count;
   if (desiredStateId_ != stateId_) {
     RequestState(desiredStateId_, finalFacing_, true);

@@ -3,6 +3,8 @@
 // level, footsteps per animation frame, action and transition animations
 // chosen by role and state, and the fatal messages of wrong positions.
 
+#include "characters/character_2d.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "characters/character_2d.h"
 #include "characters/character_world.h"
 #include "persist/settings.h"
 #include "props/props_manager.h"
@@ -82,7 +83,8 @@ class Character2DTest : public ::testing::Test {
         {"\\Chars\\Still.pic", 2, {{EncodePicture(Solid(8, 16, 9), still), true}}},
     };
     std::string error;
-    ASSERT_TRUE(WriteFileBytes(dir_.path() + "/resource.res", WriteArchive({}, entries), error)) << error;
+    ASSERT_TRUE(WriteFileBytes(dir_.path() + "/resource.res", WriteArchive({}, entries), error))
+        << error;
     TArchiveSpec spec{"resource.res", 0};
     manager_.Open(dir_.path() + "/", &spec, 1, 1920, 1200);
     world_ = std::make_unique<CharacterWorld>(1920, 1200);
@@ -150,10 +152,15 @@ class Character2DTest : public ::testing::Test {
   // The standard hero: "Stay" and "Walk" in four facings, a still "Stay".
   void DefineWalker(std::vector<int> stepFrames = {}) {
     std::vector<TPhaseSpec> walk;
-    for (const char* f : {"Down", "Up", "Left", "Right", "LeftDown", "RightDown", "LeftUp", "RightUp"})
+    for (const char* f :
+         {"Down", "Up", "Left", "Right", "LeftDown", "RightDown", "LeftUp", "RightUp"})
       walk.push_back({f, "\\Chars\\Four.ani", 0, {}, stepFrames});
-    Define({{"Stay", 0, 0, {{"Down", "\\Chars\\Still.pic", 1, {}, {}}, {"Left", "\\Chars\\Still.pic", 1, {}, {}}}},
-            {"Walk", 0, 0, walk}});
+    Define(
+        {{"Stay",
+          0,
+          0,
+          {{"Down", "\\Chars\\Still.pic", 1, {}, {}}, {"Left", "\\Chars\\Still.pic", 1, {}, {}}}},
+         {"Walk", 0, 0, walk}});
   }
 
   // One frame: the sprite's animation, the node movement, the character.
@@ -195,14 +202,22 @@ TEST(Character2DFacing, FromDirectionBySector) {
     int dx, dy;
     Facing want;
   } cases[] = {
-      {10, 0, Facing::Right},   {10, -10, Facing::RightUp}, {0, -10, Facing::Up},
-      {-10, -10, Facing::LeftUp}, {-10, 0, Facing::Left},  {-10, 10, Facing::LeftDown},
-      {0, 10, Facing::Down},    {10, 10, Facing::RightDown}, {0, 0, Facing::Right},
+      {10, 0, Facing::Right},
+      {10, -10, Facing::RightUp},
+      {0, -10, Facing::Up},
+      {-10, -10, Facing::LeftUp},
+      {-10, 0, Facing::Left},
+      {-10, 10, Facing::LeftDown},
+      {0, 10, Facing::Down},
+      {10, 10, Facing::RightDown},
+      {0, 0, Facing::Right},
       // The "RightDown" sector ends at 327 degrees: 35 degrees below the x
       // axis is "RightDown", 31 is already "Right".
-      {100, 70, Facing::RightDown}, {100, 62, Facing::Right},
+      {100, 70, Facing::RightDown},
+      {100, 62, Facing::Right},
       // 23 degrees up is "RightUp", 22 is still "Right".
-      {100, -43, Facing::RightUp}, {100, -40, Facing::Right},
+      {100, -43, Facing::RightUp},
+      {100, -40, Facing::Right},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FacingFromPoints(500, 500, 500 + c.dx, 500 + c.dy), c.want) << c.dx << "," << c.dy;
@@ -224,7 +239,8 @@ TEST_F(Character2DTest, WalkAroundWallArrivesAndEndsItsWait) {
   // The wall forces a detour below row 25: the path is no straight line.
   ASSERT_GE(hero_->Path().size(), 6u);
   int deepest = 0;
-  for (size_t i = 1; i < hero_->Path().size(); i += 2) deepest = std::max(deepest, hero_->Path()[i]);
+  for (size_t i = 1; i < hero_->Path().size(); i += 2)
+    deepest = std::max(deepest, hero_->Path()[i]);
   EXPECT_GE(deepest, 250);
   int maxY = 0;
   for (int i = 0; i < 20000 && hero_->Activity() != Activity2DIdle; ++i) {
@@ -285,7 +301,8 @@ TEST_F(Character2DTest, GotoOwnPositionTurnsAndTargetsOffTheMapFail) {
   EXPECT_EQ(hero_->Activity(), Activity2DIdle);
   EXPECT_FATAL(EXPECT_EQ(hero_->GotoPos(CharacterPos::Pos3D(1, 2, 0)), -1),
                "2D character GotoPos needs to have 2D position!");
-  EXPECT_FATAL(hero_->SetPos(CharacterPos::Pos3D(1, 2, 0)), "2D character SetPos needs to have 2D position!");
+  EXPECT_FATAL(hero_->SetPos(CharacterPos::Pos3D(1, 2, 0)),
+               "2D character SetPos needs to have 2D position!");
   // Without a facing the target moves to the nearest walkable cell.
   hero_->GotoPos(CharacterPos::Pos2D(105, 50, Facing::None));
   EXPECT_EQ(hero_->Activity(), Activity2DWalk);
@@ -395,8 +412,10 @@ TEST_F(Character2DTest, ASceneReadsItsCharacterAndUnloadsIt) {
   {
     CScene scene("\\Scenes\\Hero.scn");
     std::string text =
-        "<scene>\n</scene>\n<node>\nName=Dorno\n<Char2D>\nCharacter=Loaded\nHeight=120\n<Anims>\n<item>\n"
-        "Type=Stay\n<Phases>\n<item>\nType=Left\nFile=\\Chars\\Still.pic\nx=4\ny=15\n</item>\n</Phases>\n"
+        "<scene>\n</"
+        "scene>\n<node>\nName=Dorno\n<Char2D>\nCharacter=Loaded\nHeight=120\n<Anims>\n<item>\n"
+        "Type=Stay\n<Phases>\n<item>\nType=Left\nFile=\\Chars\\Still.pic\nx=4\ny=15\n</item>\n</"
+        "Phases>\n"
         "</item>\n</Anims>\n</Char2D>\n</node>\n";
     scene.LoadFromMemory(text.data(), text.size());
     CSceneNode* node = scene.FindNode("Dorno");
@@ -415,7 +434,7 @@ TEST_F(Character2DTest, ASceneReadsItsCharacterAndUnloadsIt) {
     loaded->GetTalkAnchor(x, y);
     EXPECT_EQ(x, 200);
     // (200, 400) is past the grid: the scale of level 1 there, 1.5.
-  EXPECT_EQ(y, 400 - 180);
+    EXPECT_EQ(y, 400 - 180);
   }
   EXPECT_EQ(world_->Find("Loaded"), nullptr);
 }
