@@ -6,6 +6,8 @@
 #include "audio/audio_output.h"
 #include "audio/resource_sound_source.h"
 #include "audio/sounds.h"
+#include "characters/character_2d.h"
+#include "characters/character_virt.h"
 #include "characters/character_world.h"
 #include "engine/engine_hooks.h"
 #include "engine/engine_tick.h"
@@ -78,11 +80,13 @@ bool ProjectLogicalSize(int& width, int& height) {
 }
 
 // The registry with every built-in loader, and the loaders whose objects
-// draw, write and sound.
+// draw, write, sound and create characters.
 void RegisterObjectTypes() {
   SceneObjectLoaders();
   RegisterObject2DAndSoundLoaders();
   RegisterTextLoader();
+  RegisterChar2DLoader();
+  RegisterVirtCharacterLoader();
 }
 
 void CreateSounds() {
