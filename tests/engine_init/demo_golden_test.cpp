@@ -5,7 +5,6 @@
 // reference from the current output.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -27,6 +26,7 @@
 #include "resources/resource_manager.h"
 #include "runtime/engine_runtime.h"
 #include "scene/scene.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/test_support.h"
 
 // Mesa and SDL keep allocations until exit inside drivers they unload first.
@@ -109,39 +109,6 @@ class CEndlessDevice : public IAudioDevice {
     return std::make_unique<CEndlessVoice>();
   }
 };
-
-struct TImage {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
-
-bool ReadPng(const std::string& path, TImage& img) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  img.width = int(image.width);
-  img.height = int(image.height);
-  img.rgba.resize(PNG_IMAGE_SIZE(image));
-  bool ok = png_image_finish_read(&image, nullptr, img.rgba.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
-
-int Mismatches(const TImage& a, const TImage& b) {
-  if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
-  int bad = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      for (int c = 0; c < 3; ++c)
-        if (std::abs(int(a.At(x, y)[c]) - int(b.At(x, y)[c])) > kTolerance) {
-          ++bad;
-          break;
-        }
-  return bad;
-}
 
 // The pixel at logical coordinates (x, y) of the 1920x1200 screen.
 // Each 2x2 block averaged.
@@ -256,7 +223,7 @@ TEST_F(DemoGoldenTest, TheDemoSceneAtAFixedTimeMatchesItsReference) {
   }
   TImage reference;
   ASSERT_TRUE(ReadPng(golden, reference)) << golden;
-  int bad = Mismatches(frame, reference);
+  int bad = Mismatches(frame, reference, kTolerance);
   if (bad)
     WritePng(std::string(getenv("TG_BINARY_DIR")) + "/demo_1500_actual.png", frame.rgba,
              frame.width, frame.height);

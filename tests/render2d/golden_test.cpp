@@ -7,7 +7,6 @@
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "scene/anim_set_schemas.h"
 #include "scene/object_2d.h"
 #include "scene/scene.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/test_support.h"
 #include "tools/tgpack/archive_writer.h"
 #include "tools/tgpic/picture_encoder.h"
@@ -36,66 +36,6 @@ namespace {
 
 constexpr int kW = 160, kH = 100;
 constexpr int kTolerance = 6;  // per channel, for rasteriser differences
-
-struct TImage {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
-
-bool WritePng(const std::string& path, const TImage& img) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 9);
-  png_write_info(png, info);
-  std::vector<uint8_t> row(size_t(img.width) * 3);
-  for (int y = 0; y < img.height; ++y) {
-    for (int x = 0; x < img.width; ++x) std::memcpy(&row[size_t(x) * 3], img.At(x, y), 3);
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  fclose(f);
-  return true;
-}
-
-bool ReadPng(const std::string& path, TImage& img) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  img.width = int(image.width);
-  img.height = int(image.height);
-  img.rgba.resize(PNG_IMAGE_SIZE(image));
-  bool ok = png_image_finish_read(&image, nullptr, img.rgba.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
-
-// Pixels differing by more than the tolerance in some colour channel.
-int Mismatches(const TImage& a, const TImage& b) {
-  if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
-  int bad = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      for (int c = 0; c < 3; ++c)
-        if (std::abs(int(a.At(x, y)[c]) - int(b.At(x, y)[c])) > kTolerance) {
-          ++bad;
-          break;
-        }
-  return bad;
-}
 
 TRgbaImage Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   TRgbaImage img{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255)};
@@ -287,7 +227,7 @@ TEST_F(GoldenScene, MatchesTheReferencePicture) {
   }
   TImage golden;
   ASSERT_TRUE(ReadPng(GoldenPath(), golden)) << GoldenPath();
-  EXPECT_EQ(Mismatches(frame, golden), 0);
+  EXPECT_EQ(Mismatches(frame, golden, kTolerance), 0);
 
   // What each object should have drawn, checked apart from the reference.
   EXPECT_TRUE(Near(frame.At(5, 5), 20, 60, 80)) << "background block";
@@ -353,7 +293,7 @@ TEST_F(GoldenScene, TiledPictureDrawsLikeOneTile) {
   TImage one = draw("\\T\\Big.pic", 1024, oneCount);
   EXPECT_EQ(tiledCount, 6);
   EXPECT_EQ(oneCount, 1);
-  EXPECT_EQ(Mismatches(tiled, one), 0);
+  EXPECT_EQ(Mismatches(tiled, one, kTolerance), 0);
   // And it is the picture: a pixel inside it (rows from the bottom here).
   const uint8_t* p = one.At(30 + 70, kH - 1 - (20 + 10));
   EXPECT_TRUE(Near(p, 70 * 2 + 40, 10 * 4 + 20, ((70 / 5) ^ (10 / 5)) & 1 ? 200 : 60, 8))
@@ -365,10 +305,10 @@ TEST_F(GoldenScene, ComparisonFailsForMissingOrMovedSprite) {
   TImage golden;
   ASSERT_TRUE(ReadPng(GoldenPath(), golden)) << GoldenPath();
   TImage missing = Render([](CScene& s) { s.FindNode("Near")->Hide(); });
-  int a = Mismatches(missing, golden);
+  int a = Mismatches(missing, golden, kTolerance);
   EXPECT_GT(a, 100) << "a hidden sprite";
   TImage moved = Render([](CScene& s) { s.FindNode("Row")->Props()->PosX += 3; });
-  int b = Mismatches(moved, golden);
+  int b = Mismatches(moved, golden, kTolerance);
   EXPECT_GT(b, 20) << "a sprite 3 pixels off";
   std::printf("mismatching pixels: Near hidden %d, Row moved by 3 %d\n", a, b);
 }
