@@ -2,28 +2,12 @@
 // scene, and a scene the archives lack is a fatal error (exit code 1).
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/run_process.h"
 #include "tests/support/test_support.h"
-
-namespace {
-
-int RunShell(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* pipe = popen(("export LSAN_OPTIONS=detect_leaks=0; " + command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
 
 TEST(Dorno7Scene, TheSceneOptionEntersThatSceneOrFailsFatally) {
   std::string bin = getenv("TG_BINARY_DIR");

@@ -1,35 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_process.h"
 #include "tests/support/test_support.h"
 #include "text/text_db.h"
-
-namespace {
-
-#if defined(TGTEXT_PATH) && defined(TGDUMP_PATH)
-int RunTool(const std::string& command, std::string* output = nullptr) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  std::string text;
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  int status = pclose(pipe);
-  if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-#endif
-
-}  // namespace
 
 TEST(TextTools, TgtextBuildsWhatTheEngineLoadsAndTgdumpPrintsItBack) {
 #if !defined(TGTEXT_PATH) || !defined(TGDUMP_PATH)

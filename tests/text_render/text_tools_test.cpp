@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,28 +11,13 @@
 #include "render/font_project.h"
 #include "render/text_render.h"
 #include "resources/resource_manager.h"
+#include "tests/support/run_process.h"
 #include "tests/support/test_support.h"
 #include "tools/tgpack/archive_writer.h"
 
 namespace {
 
 #if defined(TGFONT_PATH) && defined(TGPROJECT_PATH)
-int RunTool(const std::string& command, std::string* output = nullptr) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  std::string text;
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  int status = pclose(pipe);
-  if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TArchiveEntry Entry(const char* name, std::vector<uint8_t> data) {
   TArchiveEntry entry;
   entry.name = name;

@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/support/run_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -22,20 +21,6 @@ std::string Dorno7() { return std::string(getenv("TG_BINARY_DIR")) + "/dorno7"; 
 std::string GameDir() { return std::string(getenv("TG_BINARY_DIR")) + "/game"; }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-// Runs a shell command; its exit code, stdout and stderr together in output.
-// A sanitizer build of dorno7 runs without leak checking, for the reason
-// given in window_test.cpp.
-int RunShell(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* pipe = popen(("export LSAN_OPTIONS=detect_leaks=0; " + command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 bool Have(const char* program) {
   std::string out;
