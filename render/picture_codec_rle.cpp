@@ -1,9 +1,7 @@
 // The run-length sprite codec. Each pixel is three bytes; the alpha rides in
 // their low bits: two of red, two of blue, one of green.
 
-#include <algorithm>
-
-#include "render/picture_codec.h"
+#include "render/picture_codec_rle.h"
 
 namespace {
 
@@ -19,69 +17,6 @@ inline void PutRlePixel(uint8_t* p, uint8_t r, uint8_t g, uint8_t b) {
 
 bool DecodeRlePicture(const TPictureHeader& h, const uint8_t* data, size_t dataSize, uint8_t* dest,
                       size_t pitch, size_t destSize) {
-  const uint8_t* stream = data;
-  size_t streamSize = dataSize;
-  thread_local std::vector<uint8_t> inflated;
-  if (h.packedSize > 0 && h.unpackedSize > 0) {
-    if (static_cast<size_t>(h.packedSize) > dataSize) return false;
-    if (!InflateExact(data, static_cast<size_t>(h.packedSize), static_cast<size_t>(h.unpackedSize), inflated))
-      return false;
-    stream = inflated.data();
-    streamSize = inflated.size();
-  } else if (h.unpackedSize > 0) {
-    streamSize = std::min(streamSize, static_cast<size_t>(h.unpackedSize));
-  }
-  if (h.pixelHeight <= 0 || pitch < 4) return true;
-
-  // Offsets from dest; the picture end never lies beyond the buffer.
-  const size_t pictureEnd = std::min(pitch * static_cast<size_t>(h.pixelHeight), destSize);
-  size_t cursor = 0;
-  size_t rowEnd = pitch;
-  size_t in = 0;
-  while (in < streamSize) {
-    uint8_t x = stream[in++];
-    size_t n = x & 0x1F;
-    if (x & 0x20) {
-      if (in >= streamSize) break;
-      n = n * 256 + stream[in++];
-    }
-    switch (x >> 6) {
-      case 0:
-        cursor += n * 4;
-        if (cursor >= rowEnd || cursor >= pictureEnd) return true;
-        break;
-      case 1:
-        for (size_t i = 0; i < n; ++i) {
-          if (streamSize - in < 3) return true;
-          if (cursor + 4 > rowEnd || cursor + 4 > pictureEnd) return true;
-          PutRlePixel(dest + cursor, stream[in], stream[in + 1], stream[in + 2]);
-          in += 3;
-          cursor += 4;
-        }
-        break;
-      case 2: {
-        if (streamSize - in < 3) return true;
-        uint8_t r = stream[in], g = stream[in + 1], b = stream[in + 2];
-        in += 3;
-        for (size_t i = 0; i < n; ++i) {
-          if (cursor + 4 > rowEnd || cursor + 4 > pictureEnd) return true;
-          PutRlePixel(dest + cursor, r, g, b);
-          cursor += 4;
-        }
-        break;
-      }
-      default: {
-        if (n == 0) return true;
-        // Row jumps are counted in rows; compare before multiplying out.
-        size_t rowsLeft = (pictureEnd > rowEnd) ? (pictureEnd - rowEnd + pitch - 1) / pitch : 0;
-        if (n - 1 >= rowsLeft) return true;
-        size_t start = rowEnd + (n - 1) * pitch;
-        if (start >= pictureEnd) return true;
-        cursor = start;
-        rowEnd = start + pitch;
-        break;
-      }
-    }
-  }
-  return true;
+  return DecodeRleStream(h, data, dataSize, dest, pitch, destSize,
+                         [](uint8_t* p, uint8_t r, uint8_t g, uint8_t b) { PutRlePixel(p, r, g, b); });
 }

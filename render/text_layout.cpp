@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "render/picture_codec.h"
+#include "render/picture_codec_rle.h"
 
 namespace {
 
@@ -146,70 +146,8 @@ void PaintGlyphPicture(const TPictureHeader& h, const uint8_t* data, size_t data
     Log(LogFatal, "Unsuported GfxCompression type");
     return;
   }
-  const uint8_t* stream = data;
-  size_t streamSize = dataSize;
-  thread_local std::vector<uint8_t> inflated;
-  if (h.packedSize > 0 && h.unpackedSize > 0) {
-    if (static_cast<size_t>(h.packedSize) > dataSize) return;
-    if (!InflateExact(data, static_cast<size_t>(h.packedSize), static_cast<size_t>(h.unpackedSize),
-                      inflated))
-      return;
-    stream = inflated.data();
-    streamSize = inflated.size();
-  } else if (h.unpackedSize > 0) {
-    streamSize = std::min(streamSize, static_cast<size_t>(h.unpackedSize));
-  }
-  if (h.pixelHeight <= 0 || pitch < 4) return;
-
-  // The same codes and bounds as the picture decoder, offsets from dest.
-  const size_t pictureEnd = std::min(pitch * static_cast<size_t>(h.pixelHeight), destSize);
-  size_t cursor = 0;
-  size_t rowEnd = pitch;
-  size_t in = 0;
-  while (in < streamSize) {
-    uint8_t x = stream[in++];
-    size_t n = x & 0x1F;
-    if (x & 0x20) {
-      if (in >= streamSize) break;
-      n = n * 256 + stream[in++];
-    }
-    switch (x >> 6) {
-      case 0:
-        cursor += n * 4;
-        if (cursor >= rowEnd || cursor >= pictureEnd) return;
-        break;
-      case 1:
-        for (size_t i = 0; i < n; ++i) {
-          if (streamSize - in < 3) return;
-          if (cursor + 4 > rowEnd || cursor + 4 > pictureEnd) return;
-          PutGlyphPixel(dest + cursor, stream[in], stream[in + 1], stream[in + 2]);
-          in += 3;
-          cursor += 4;
-        }
-        break;
-      case 2: {
-        if (streamSize - in < 3) return;
-        uint8_t r = stream[in], g = stream[in + 1], b = stream[in + 2];
-        in += 3;
-        for (size_t i = 0; i < n; ++i) {
-          if (cursor + 4 > rowEnd || cursor + 4 > pictureEnd) return;
-          PutGlyphPixel(dest + cursor, r, g, b);
-          cursor += 4;
-        }
-        break;
-      }
-      default: {
-        if (n == 0) return;
-        size_t rowsLeft = (pictureEnd > rowEnd) ? (pictureEnd - rowEnd + pitch - 1) / pitch : 0;
-        if (n - 1 >= rowsLeft) return;
-        size_t start = rowEnd + (n - 1) * pitch;
-        if (start >= pictureEnd) return;
-        cursor = start;
-        rowEnd = start + pitch;
-        break;
-      }
-    }
-  }
+  DecodeRleStream(h, data, dataSize, dest, pitch, destSize,
+                  [](uint8_t* p, uint8_t r, uint8_t g, uint8_t b) { PutGlyphPixel(p, r, g, b); });
 }
 
 void PaintText(const TFont& font, const std::u16string& text, const TTextLayout& layout,
