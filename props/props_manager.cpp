@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/log.h"
 #include "props/file_lookup.h"
@@ -372,49 +373,32 @@ TPropsPathTarget CPropsManager::ResolvePath(const TPropsStructDef& rootSchema, v
 
 void CPropsManager::SetValue(const TPropsItemDef& item, void* record, const char* text) {
   if (!text) text = "";
+  // The integer in text, stored clamped to [low, high] with a warning.
+  auto setClamped = [&](auto& field, int64_t low, int64_t high, const char* type) {
+    using T = std::remove_reference_t<decltype(field)>;
+    int64_t v = PropsParseInteger(text);
+    if (v > high) {
+      field = static_cast<T>(high);
+      Warning("Value '%s=%s' too large for %s, truncated to '%lld'.", item.key, text, type,
+              static_cast<long long>(high));
+    } else if (v < low) {
+      field = static_cast<T>(low);
+      Warning("Value '%s=%s' too small for %s, truncated to '%lld'.", item.key, text, type,
+              static_cast<long long>(low));
+    } else {
+      field = static_cast<T>(v);
+    }
+  };
   switch (item.type) {
-    case TPropsType::Byte: {
-      int64_t v = PropsParseInteger(text);
-      uint8_t& field = Field<uint8_t>(record, item);
-      if (v > 255) {
-        field = 255;
-        Warning("Value '%s=%s' too large for byte, truncated to '255'.", item.key, text);
-      } else if (v < 0) {
-        field = 0;
-        Warning("Value '%s=%s' too small for byte, truncated to '0'.", item.key, text);
-      } else {
-        field = static_cast<uint8_t>(v);
-      }
+    case TPropsType::Byte:
+      setClamped(Field<uint8_t>(record, item), 0, 255, "byte");
       break;
-    }
-    case TPropsType::Word: {
-      int64_t v = PropsParseInteger(text);
-      uint16_t& field = Field<uint16_t>(record, item);
-      if (v > 65535) {
-        field = 65535;
-        Warning("Value '%s=%s' too large for word, truncated to '65535'.", item.key, text);
-      } else if (v < 0) {
-        field = 0;
-        Warning("Value '%s=%s' too small for word, truncated to '0'.", item.key, text);
-      } else {
-        field = static_cast<uint16_t>(v);
-      }
+    case TPropsType::Word:
+      setClamped(Field<uint16_t>(record, item), 0, 65535, "word");
       break;
-    }
-    case TPropsType::Short: {
-      int64_t v = PropsParseInteger(text);
-      int16_t& field = Field<int16_t>(record, item);
-      if (v > 32767) {
-        field = 32767;
-        Warning("Value '%s=%s' too large for word, truncated to '32767'.", item.key, text);
-      } else if (v < -32767) {
-        field = -32767;
-        Warning("Value '%s=%s' too small for word, truncated to '-32767'.", item.key, text);
-      } else {
-        field = static_cast<int16_t>(v);
-      }
+    case TPropsType::Short:
+      setClamped(Field<int16_t>(record, item), -32767, 32767, "word");
       break;
-    }
     case TPropsType::Int:
       Field<int32_t>(record, item) = ClampInt32(PropsParseInteger(text));
       break;
