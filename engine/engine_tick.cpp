@@ -26,12 +26,7 @@ void ResetEngineTick() {
 // The clear colour is whatever was set last (black unless someone set another).
 void BeginFrame() {
   TViewState& view = ViewState();
-  if (view.viewportLeft == -1) {
-    view.viewportLeft = 0;
-    view.viewportTop = 0;
-    view.viewportWidth = view.clientWidth;
-    view.viewportHeight = view.clientHeight;
-  }
+  ResolveStaleViewport(view);
   glDepthMask(GL_TRUE);
   glViewport(view.viewportLeft, view.viewportTop, view.viewportWidth, view.viewportHeight);
   glClearStencil(0);

@@ -42,6 +42,15 @@ struct TViewState {
 };
 TViewState& ViewState();
 inline void MarkViewportStale() { ViewState().viewportLeft = -1; }
+// A stale viewport becomes the whole client area.
+inline void ResolveStaleViewport(TViewState& view) {
+  if (view.viewportLeft == -1) {
+    view.viewportLeft = 0;
+    view.viewportTop = 0;
+    view.viewportWidth = view.clientWidth;
+    view.viewportHeight = view.clientHeight;
+  }
+}
 
 // Maps the coordinates of pointer events (types 1, 3..8, 10..12) in place.
 void MapEventCoordinates(InputEvent& event, const TViewState& view);

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "engine/engine_clock.h"
+#include "engine/engine_tick.h"
 #include "engine/event_queue.h"
 #include "resources/resource_cache.h"
 
@@ -74,17 +75,9 @@ void CDrawList::DrawScene() {
   TViewState& view = ViewState();
   // 1. Viewport (the whole client area until someone computes it) and a
   // cleared frame.
-  if (view.viewportLeft == -1) {
-    view.viewportLeft = 0;
-    view.viewportTop = 0;
-    view.viewportWidth = view.clientWidth;
-    view.viewportHeight = view.clientHeight;
-  }
+  ResolveStaleViewport(view);
   if (gl_) {
-    glDepthMask(GL_TRUE);
-    glViewport(view.viewportLeft, view.viewportTop, view.viewportWidth, view.viewportHeight);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    BeginFrame();
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_STENCIL_TEST);
   }
