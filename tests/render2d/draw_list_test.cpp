@@ -31,16 +31,6 @@ class CRecorder : public CRenderBase {
   std::string name_;
 };
 
-// Moves the engine clock forward by `ms` (in steps the clock accepts).
-void AdvanceClock(int ms) {
-  while (ms > 0) {
-    int step = ms > 50 ? 50 : ms;
-    TestPlatformInstance()->now += step;
-    AdvanceEngineClock();
-    ms -= step;
-  }
-}
-
 class DrawListTest : public ::testing::Test {
  protected:
   void SetUp() override {

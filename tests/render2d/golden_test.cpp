@@ -66,15 +66,6 @@ std::vector<uint8_t> Encode(const TRgbaImage& img, int canvasWidth = -1) {
   return EncodePicture(img, o);
 }
 
-void AdvanceClock(int ms) {
-  while (ms > 0) {
-    int step = ms > 50 ? 50 : ms;
-    TestPlatformInstance()->now += step;
-    AdvanceEngineClock();
-    ms -= step;
-  }
-}
-
 const char* kScene =
     "<scene>\nDimX=160\nDimY=100\n</scene>\n"
     "<node>\nName=Bg\nAutomatic=1\n<Object2D>\nPicture=\\Pic\\Bg.pic\nType=Background\n</Object2D>\n</node>\n"

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/engine_clock.h"
+
 CTestPlatform*& TestPlatformInstance() {
   static CTestPlatform* platform = nullptr;
   return platform;
@@ -38,4 +40,13 @@ CTempDir::CTempDir() {
 CTempDir::~CTempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+void AdvanceClock(int ms) {
+  while (ms > 0) {
+    int step = ms > 50 ? 50 : ms;
+    TestPlatformInstance()->now += step;
+    AdvanceEngineClock();
+    ms -= step;
+  }
 }

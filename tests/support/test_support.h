@@ -50,6 +50,10 @@ class CFatalRecorder {
     }                                                                     \
   } while (0)
 
+// Moves the test platform's clock and the engine clock forward by `ms`, in
+// steps of at most 50 ms (which the engine clock accepts whole).
+void AdvanceClock(int ms);
+
 // Temporary folder removed with its contents when the object dies.
 class CTempDir {
  public:
