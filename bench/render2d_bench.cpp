@@ -80,8 +80,8 @@ TWorld& World() {
   if (!WriteFileBytes(w.dir + "/resource.res", WriteArchive({}, entries), error)) return w;
   w.cache = std::make_unique<CResourceCache>(100000000);
   w.manager = std::make_unique<CResourceManager>();
-  TArchiveSpec spec{"resource.res", 0};
-  w.manager->Open(w.dir + "/", &spec, 1, 1920, 1200);
+  TArchiveSpec archive{"resource.res", 0};
+  w.manager->Open(w.dir + "/", &archive, 1, 1920, 1200);
 
   // 20 rooms of 100 nodes; every tenth node shows a sprite, the others are
   // hidden groups and positions.

@@ -85,8 +85,8 @@ class Character2DTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(WriteFileBytes(dir_.path() + "/resource.res", WriteArchive({}, entries), error))
         << error;
-    TArchiveSpec spec{"resource.res", 0};
-    manager_.Open(dir_.path() + "/", &spec, 1, 1920, 1200);
+    TArchiveSpec archive{"resource.res", 0};
+    manager_.Open(dir_.path() + "/", &archive, 1, 1920, 1200);
     world_ = std::make_unique<CharacterWorld>(1920, 1200);
     RegisterCharacterWaitTests();
     // 30 x 30 cells of 10 pixels, all level 1, with a wall at column 10

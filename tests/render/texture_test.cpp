@@ -177,8 +177,8 @@ class TextureGl : public ::testing::Test {
     EXPECT_TRUE(WriteFileBytes(dir_.path() + "/resource.res", WriteArchive({}, entries), error)) << error;
     manager_.reset();
     manager_ = std::make_unique<CResourceManager>();
-    TArchiveSpec spec{"resource.res", 0};
-    manager_->Open(dir_.path() + "/", &spec, 1, 1920, 1200);
+    TArchiveSpec archive{"resource.res", 0};
+    manager_->Open(dir_.path() + "/", &archive, 1, 1920, 1200);
     int id = manager_->FindFile(name.c_str());
     EXPECT_GE(id, 0);
     return static_cast<CResourceTexture*>(manager_->AttachResource(id));

@@ -134,8 +134,8 @@ class GoldenScene : public ::testing::Test {
     };
     std::string error;
     ASSERT_TRUE(WriteFileBytes(dir_.path() + "/resource.res", WriteArchive({}, entries), error)) << error;
-    TArchiveSpec spec{"resource.res", 0};
-    manager_.Open(dir_.path() + "/", &spec, 1, 1920, 1200);
+    TArchiveSpec archive{"resource.res", 0};
+    manager_.Open(dir_.path() + "/", &archive, 1, 1920, 1200);
   }
   void TearDown() override {
     if (!context_) return;
@@ -256,8 +256,8 @@ TEST_F(GoldenScene, TiledPictureDrawsLikeOneTile) {
                              WriteArchive({}, {{"\\T\\Small.pic", 2, {{pic, true}}}, {"\\T\\Big.pic", 2, {{pic, true}}}}),
                              error));
   CResourceManager manager;
-  TArchiveSpec spec{"tiles.res", 0};
-  manager.Open(dir_.path() + "/", &spec, 1, 1920, 1200);
+  TArchiveSpec archive{"tiles.res", 0};
+  manager.Open(dir_.path() + "/", &archive, 1, 1920, 1200);
   TTextureCaps probed = TextureCaps();
   auto draw = [&](const char* name, int maxSize, int& tiles) {
     TextureCaps().maxTextureSize = maxSize;

@@ -363,8 +363,8 @@ TEST(Render2D, FrameEventsAndSoundSyncedFrames) {
   std::string error;
   ASSERT_TRUE(WriteFileBytes(dir.path() + "/resource.res", WriteArchive({}, {{"\\Anim\\A.ani", 1, {{anim, false}}}}), error));
   CResourceManager manager;
-  TArchiveSpec spec{"resource.res", 0};
-  manager.Open(dir.path() + "/", &spec, 1, 1920, 1200);
+  TArchiveSpec archive{"resource.res", 0};
+  manager.Open(dir.path() + "/", &archive, 1, 1920, 1200);
   int id = manager.FindFile("\\Anim\\A.ani");
   ASSERT_GE(id, 0);
 

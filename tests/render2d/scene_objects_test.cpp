@@ -83,8 +83,8 @@ class SceneObjects : public ::testing::Test {
     };
     std::string error;
     ASSERT_TRUE(WriteFileBytes(dir_.path() + "/resource.res", WriteArchive({}, entries), error)) << error;
-    TArchiveSpec spec{"resource.res", 0};
-    manager_.Open(dir_.path() + "/", &spec, 1, 1920, 1200);
+    TArchiveSpec archive{"resource.res", 0};
+    manager_.Open(dir_.path() + "/", &archive, 1, 1920, 1200);
     previous_ = SetSceneSoundPlayer(&player_);
   }
   void TearDown() override {

@@ -46,13 +46,13 @@ int ParseCodePoint(const std::string& s) {
   return static_cast<int>(v);
 }
 
-std::set<int> ParseCharSet(const std::string& spec) {
+std::set<int> ParseCharSet(const std::string& charSet) {
   std::set<int> codes;
   size_t start = 0;
-  while (start <= spec.size()) {
-    size_t comma = spec.find(',', start);
+  while (start <= charSet.size()) {
+    size_t comma = charSet.find(',', start);
     std::string item =
-        spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        charSet.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (item == "ascii") {
       AddRange(codes, 32, 126);
     } else if (item == "latin1") {
