@@ -1,0 +1,336 @@
+#include "commands/script_commands.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "characters/character_virt.h"
+#include "characters/character_world.h"
+#include "engine/log.h"
+#include "scene/object_schemas.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+#include "scene/scene_objects.h"
+
+const char* const kHeroName = "Dorno";
+const char* const kVirtualHeroNode = "virt_Dorno";
+const char* const kVirtualHeroScene = "Doma";
+
+namespace {
+
+const char* const kMusicNodes[] = {"Mus_Venkov", "Mus_Londyn", "Mus_Oscari"};
+const char* const kFadeNodes[] = {"FadeOut", "FadeOutFast", "FadeIn", "FadeInFast"};
+const char* const kBlackNode = "Cerno";
+
+TScriptInterfaceHooks g_hooks;
+CScene* g_interfaceScene = nullptr;
+
+struct TScheduledScript {
+  ScriptFunction script;
+  int due;     // engine-clock time it is due at, 0 when not due
+  int thread;  // id of its last run, -1 before the first
+};
+std::vector<TScheduledScript> g_scheduled;
+
+CSceneNode* FindIn(CScene* scene, const char* name) {
+  return scene && name ? scene->FindNode(name) : nullptr;
+}
+
+bool NodeAnimationEnded(const WaitCondition& c) {
+  CSceneNode* node = FindIn(static_cast<CScene*>(const_cast<void*>(c.object)), c.name);
+  // A node that is gone or hidden plays nothing that could still end.
+  if (!node || !node->Visible()) return true;
+  for (CSceneObject* object : node->Objects())
+    if (!object->IsDone(c.param1)) return false;
+  return true;
+}
+
+bool NodeSoundEnded(const WaitCondition& c) {
+  CSceneNode* node = FindIn(static_cast<CScene*>(const_cast<void*>(c.object)), c.name);
+  if (!node) return true;
+  CSceneObject* sound = node->GetObject(ObjectTypeSound);
+  return !sound || sound->IsDone(-1);
+}
+
+bool NodeHidden(const WaitCondition& c) {
+  CSceneNode* node = FindIn(static_cast<CScene*>(const_cast<void*>(c.object)), c.name);
+  return !node || !node->Visible();
+}
+
+void EnsureWaitTests() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterCommandWaitTests();
+}
+
+CCharacterBase* Hero() { return GetCharacter(kHeroName); }
+
+}  // namespace
+
+void RegisterCommandWaitTests() {
+  SetWaitConditionTest(WaitKindNodeAnimation, NodeAnimationEnded);
+  SetWaitConditionTest(WaitKindSound, NodeSoundEnded);
+  SetWaitConditionTest(WaitKindNodeHidden, NodeHidden);
+}
+
+// ---- nodes ----
+
+void NodeShow(CSceneNode* node) {
+  if (node) node->Show();
+}
+
+void NodeHide(CSceneNode* node) {
+  if (node) node->Hide();
+}
+
+WaitCondition AnimationEnded(CScene* scene, const char* nodeName, int phase) {
+  EnsureWaitTests();
+  WaitCondition c;
+  c.kind = WaitKindNodeAnimation;
+  c.object = scene;
+  c.name = nodeName;
+  c.param1 = phase;
+  return c;
+}
+
+void PlayNodeAndWait(ScriptThreadSlot* slot, CScene* scene, const char* nodeName) {
+  CSceneNode* node = FindIn(scene, nodeName);
+  NodeShow(node);
+  WaitFor(slot, AnimationEnded(scene, nodeName));
+  // Looked up again: the wait may have outlived the node.
+  NodeHide(FindIn(scene, nodeName));
+}
+
+void WaitAnimation(ScriptThreadSlot* slot, CScene* scene, const char* nodeName, int phase) {
+  WaitFor(slot, AnimationEnded(scene, nodeName, phase));
+}
+
+// ---- time and input ----
+
+void WaitTime(ScriptThreadSlot* slot, int milliseconds) {
+  WaitFor(slot, WaitUntil(ScriptClock() + milliseconds));
+}
+
+void WaitClick(ScriptThreadSlot* slot, int timeout) {
+  if (g_hooks.clearClickFlag) g_hooks.clearClickFlag();
+  WaitCondition c;
+  c.kind = WaitKindClick;
+  c.param1 = timeout > 0 ? timeout : 0;
+  WaitFor(slot, c);
+}
+
+void Yield(ScriptThreadSlot* slot) { WaitFor(slot, WaitOneTick()); }
+
+// ---- the hero ----
+
+void WalkHeroTo(ScriptThreadSlot* slot, CScene* scene, const char* positionNode) {
+  CSceneNode* node = FindIn(scene, positionNode);
+  CSceneObject* pos2D = node ? node->GetObject(ObjectTypeCharPos2D) : nullptr;
+  CSceneObject* pos3D = node ? node->GetObject(ObjectTypeCharPos3D) : nullptr;
+  CharacterPos target;
+  if (pos2D && pos2D->GetProps()) {
+    const auto* p = static_cast<const TPropsCharPos2D*>(pos2D->GetProps());
+    target = CharacterPos::Pos2D(p->PosX, p->PosY, static_cast<Facing>(p->Phase));
+  } else if (pos3D && pos3D->GetProps()) {
+    const auto* p = static_cast<const TPropsCharPos3D*>(pos3D->GetProps());
+    constexpr float kDegrees = 3.14159265358979f / 180.0f;
+    target = CharacterPos::Pos3D(p->PosX, p->PosY, p->Rotation * kDegrees);
+  } else {
+    Log(2, "Node is not Character position!");
+    return;
+  }
+
+  CCharacterBase* hero = Hero();
+  if (HasCharacters()) Characters().SetWalkInterrupt(false);
+  const int ticket = hero->GotoPos(target);
+
+  WaitCondition c;
+  c.kind = WaitKindWalk;
+  c.name = kHeroName;
+  c.param1 = ticket;
+  WaitFor(slot, c);
+
+  // Sent elsewhere meanwhile (by the player or another script): the rest of
+  // this script belongs to a walk that did not happen.
+  int current = -1;
+  Hero()->IsWalking(current);
+  if (current != ticket) AbortScript(slot);
+}
+
+WaitCondition HeroSay(ScriptThreadSlot* slot, int textId) {
+  CCharacterBase* hero = Hero();
+  if (!hero->IsIdle()) {
+    WaitCondition idle;
+    idle.kind = WaitKindIdle;
+    idle.name = kHeroName;
+    WaitFor(slot, idle);
+    hero = Hero();
+  }
+  hero->Say(textId);
+  WaitCondition c;
+  c.kind = WaitKindTalk;
+  c.name = kHeroName;
+  return c;
+}
+
+WaitCondition HeroAction(CScene* scene, int value, const char* nodeName) {
+  CCharacterBase* hero = Hero();
+  TPendingAction& pending = hero->PendingAction();
+  pending = TPendingAction();
+  pending.role = value;
+  pending.scene = scene;
+  if (nodeName && value == static_cast<int>(AnimRole::PickUp)) pending.hideNode = nodeName;
+  hero->StartAction(value);
+  WaitCondition c;
+  c.kind = WaitKindAction;
+  c.name = kHeroName;
+  return c;
+}
+
+void SetVirtualHeroAnimation(ScriptThreadSlot* slot, int animation) {
+  // The loaded scene of the home scene's file (any loaded scene with the
+  // node while the home scene is not registered).
+  const CScriptScene* home = FindScriptScene(kVirtualHeroScene);
+  CScene* scene = nullptr;
+  for (CScene* s : LoadedScenes())
+    if (home ? s->FileName() == home->file : s->FindNode(kVirtualHeroNode) != nullptr) scene = s;
+  if (!scene) return;
+  WaitFor(slot, AnimationEnded(scene, kVirtualHeroNode));
+  CSceneNode* node = scene->FindNode(kVirtualHeroNode);
+  auto* object =
+      node ? dynamic_cast<CSceneObjectCharVirtLive*>(node->GetObject(ObjectTypeVirtChar)) : nullptr;
+  CCharacterVirt* character = object ? object->Character() : nullptr;
+  if (!character) return;
+  character->SetStateId(animation, false);
+  character->SetNextBoring(character->NextBoringTime());
+}
+
+// ---- characters by name ----
+
+void CharacterShow(const char* name) { GetCharacter(name)->Show(); }
+void CharacterHide(const char* name) { GetCharacter(name)->Hide(); }
+void PlaceCharacter(const char* name, const CharacterPos& position) {
+  GetCharacter(name)->SetPos(position);
+}
+void GetCharacterPosition(const char* name, CharacterPos& position) {
+  position = GetCharacter(name)->GetPos();
+}
+bool IsCharacterReady(const char* name) { return GetCharacter(name)->IsIdle(); }
+
+// ---- the adventure interface ----
+
+TScriptInterfaceHooks SetScriptInterfaceHooks(const TScriptInterfaceHooks& hooks) {
+  TScriptInterfaceHooks previous = g_hooks;
+  g_hooks = hooks;
+  return previous;
+}
+
+void BeginCutscene() {
+  if (g_hooks.beginCutscene) g_hooks.beginCutscene();
+}
+
+void EndCutscene() {
+  if (g_hooks.endCutscene) g_hooks.endCutscene();
+}
+
+void EnterScene(CScriptScene* scene, const char* entryNode) {
+  ClearScheduledScripts();
+  if (g_hooks.enterScene) g_hooks.enterScene(scene, entryNode, nullptr);
+}
+
+void EnterScene(CScriptScene* scene, const CharacterPos& position) {
+  ClearScheduledScripts();
+  if (g_hooks.enterScene) g_hooks.enterScene(scene, nullptr, &position);
+}
+
+// ---- music and fades ----
+
+CScene* SetInterfaceScene(CScene* scene) {
+  CScene* previous = g_interfaceScene;
+  g_interfaceScene = scene;
+  return previous;
+}
+
+CScene* InterfaceScene() { return g_interfaceScene; }
+
+void PlayMusic(const char* musicNode) {
+  CScene* ui = g_interfaceScene;
+  // The others first, so a shared sound is not stopped after it restarted.
+  for (const char* name : kMusicNodes)
+    if (!musicNode || std::string(musicNode) != name) NodeHide(FindIn(ui, name));
+  if (musicNode) NodeShow(FindIn(ui, musicNode));
+}
+
+namespace {
+
+void Fade(ScriptThreadSlot* slot, const char* fadeNode) {
+  CScene* ui = g_interfaceScene;
+  for (const char* name : kFadeNodes) NodeHide(FindIn(ui, name));
+  NodeShow(FindIn(ui, kBlackNode));
+  NodeShow(FindIn(ui, fadeNode));
+  WaitFor(slot, AnimationEnded(ui, fadeNode));
+}
+
+}  // namespace
+
+void FadeOut(ScriptThreadSlot* slot, bool fast) { Fade(slot, fast ? "FadeOutFast" : "FadeOut"); }
+
+void FadeIn(ScriptThreadSlot* slot, bool fast) {
+  Fade(slot, fast ? "FadeInFast" : "FadeIn");
+  NodeHide(FindIn(g_interfaceScene, kBlackNode));
+}
+
+// ---- scheduled background scripts ----
+
+void ScheduleScript(ScriptFunction script) {
+  const int now = ScriptClock();
+  const int due = now > 1 ? now : 1;
+  for (TScheduledScript& entry : g_scheduled)
+    if (entry.script == script) {
+      entry.due = due;
+      return;
+    }
+  g_scheduled.push_back({script, due, -1});
+}
+
+void RunScheduledScripts() {
+  const int now = ScriptClock();
+  for (size_t i = 0; i < g_scheduled.size();) {
+    TScheduledScript& entry = g_scheduled[i];
+    if (entry.due > 0 && now >= entry.due) {
+      entry.due = 0;
+      entry.thread = StartScriptThread(entry.script);
+    } else if (entry.due == 0 && !IsScriptThreadRunning(entry.thread)) {
+      g_scheduled.erase(g_scheduled.begin() + static_cast<long>(i));
+      continue;
+    }
+    ++i;
+  }
+}
+
+void ClearScheduledScripts() { g_scheduled.clear(); }
+
+int ScheduledScriptCount() { return static_cast<int>(g_scheduled.size()); }
+
+// ---- texts ----
+
+CSceneNode* CreateTextNode(CScene* scene, int font, int textId, int x, int y, int width,
+                           int alignment) {
+  if (!scene) return nullptr;
+  CSceneNode* node = scene->CreateNode(nullptr, nullptr);
+  if (!node) return nullptr;
+  if (CSceneObject* object = node->AddObjectOfType(ObjectTypeText))
+    if (auto* rec = static_cast<TPropsText*>(object->GetProps())) {
+      rec->Font = font;
+      rec->Text = textId;
+      rec->MaxWidth = width;
+      rec->TextAlign = alignment;
+    }
+  if (TPropsNode* p = node->Props()) {
+    p->PosX = static_cast<float>(x);
+    p->PosY = static_cast<float>(y);
+  }
+  node->Show();
+  return node;
+}
