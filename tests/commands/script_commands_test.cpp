@@ -372,4 +372,46 @@ TEST_F(ScriptCommands, ScheduledScriptsRunOnceWhenDueAndLeaveTheListWhenEnded) {
   EXPECT_EQ(ScheduledScriptCount(), 0);
 }
 
+TEST_F(ScriptCommands, CharacterCommandsGoThroughTheRegistry) {
+  g_hero->idle = false;
+  EXPECT_FALSE(IsCharacterReady("Dorno"));
+  g_hero->idle = true;
+  EXPECT_TRUE(IsCharacterReady("Dorno"));
+  EXPECT_FATAL(CharacterShow(nullptr), "Empty charatcer could not be used.");
+  EXPECT_FATAL(CharacterHide(""), "Empty charatcer could not be used.");
+  EXPECT_FATAL(PlaceCharacter("Nobody", CharacterPos::Pos2D(1, 2, Facing::Up)),
+               "Character 'Nobody' is not shown.");
+}
+
+int g_cutscenes = 0, g_clicksCleared = 0;
+const char* g_enteredNode = nullptr;
+
+TEST_F(ScriptCommands, InterfaceCommandsCallTheInterfaceHooksAndClickWaitsTimeOut) {
+  g_cutscenes = g_clicksCleared = 0;
+  g_enteredNode = nullptr;
+  TScriptInterfaceHooks hooks;
+  hooks.beginCutscene = [] { g_cutscenes += 1; };
+  hooks.endCutscene = [] { g_cutscenes += 10; };
+  hooks.clearClickFlag = [] { ++g_clicksCleared; };
+  hooks.enterScene = [](CScriptScene*, const char* node, const CharacterPos*) {
+    g_enteredNode = node;
+  };
+  TScriptInterfaceHooks previous = SetScriptInterfaceHooks(hooks);
+  StartScriptThread([](ScriptThreadSlot* slot) {
+    BeginCutscene();
+    WaitClick(slot, g_now + 300);
+    EndCutscene();
+    EnterScene(nullptr, "uDoor");
+  });
+  Tick(0);
+  EXPECT_EQ(g_cutscenes, 1);
+  EXPECT_EQ(g_clicksCleared, 1);
+  Tick(299);
+  EXPECT_EQ(g_cutscenes, 1);
+  Tick(1);
+  EXPECT_EQ(g_cutscenes, 11);
+  EXPECT_STREQ(g_enteredNode, "uDoor");
+  SetScriptInterfaceHooks(previous);
+}
+
 }  // namespace
