@@ -414,4 +414,21 @@ TEST_F(ScriptCommands, InterfaceCommandsCallTheInterfaceHooksAndClickWaitsTimeOu
   SetScriptInterfaceHooks(previous);
 }
 
+TEST_F(ScriptCommands, CreateTextNodeMakesAShownTemporaryTextNode) {
+  CSceneNode* node = CreateTextNode(g_scene, 2, 7, 10, 20, 300, 1);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->Name()[0], ':');  // auto-named: the caller owns it
+  EXPECT_TRUE(node->Visible());
+  EXPECT_FLOAT_EQ(node->Props()->PosX, 10.0f);
+  EXPECT_FLOAT_EQ(node->Props()->PosY, 20.0f);
+  CSceneObject* text = node->GetObject(ObjectTypeText);
+  ASSERT_NE(text, nullptr);
+  const auto* rec = static_cast<const TPropsText*>(text->GetProps());
+  EXPECT_EQ(rec->Font, 2);
+  EXPECT_EQ(rec->Text, 7);
+  EXPECT_EQ(rec->MaxWidth, 300);
+  EXPECT_EQ(rec->TextAlign, 1);
+  delete node;
+}
+
 }  // namespace
