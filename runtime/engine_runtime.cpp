@@ -32,6 +32,7 @@
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
 #include "script/script_threads.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -175,8 +176,9 @@ void InstallEngineRuntime() {
   init.setTextureBorder = SetTextureBorder;
   init.applyGlCaps = ApplyGlCaps;
   init.createCharacters = CreateCharacterWorld;
-  // The 3D view and the user-interface root come with their subsystems.
+  // The 3D view comes with its subsystem.
   init.resetFontTable = ResetFontTable;
+  init.createUiRoot = ResetUI;
   init.createScriptThreads = InitScriptThreads;
   // The list of scheduled scripts comes with the script command library.
   init.artResolution = ArtResolution;
@@ -188,7 +190,7 @@ void InstallEngineRuntime() {
   TEngineTickSteps& tick = EngineTickSteps();
   tick.qualitySettings = QualitySettings;
   tick.runScriptThreads = RunScriptThreads;
-  // The caret blink comes with the user-interface tree.
+  tick.blinkCaret = UIBlinkCaret;
   tick.nodePass = RunNodePass;
   tick.updateCharacters = UpdateCharacters;
   tick.transformPass = RunTransformPass;
@@ -198,4 +200,5 @@ void InstallEngineRuntime() {
   hooks.loadSettings = LoadSettingsAtStart;
   hooks.startAudio = StartAudio;
   hooks.exitSave = SaveAtExit;
+  hooks.uiEvent = UIHandleEvent;
 }
