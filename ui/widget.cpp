@@ -6,6 +6,7 @@
 
 #include "engine/event_queue.h"
 #include "platform/platform.h"
+#include "render/font.h"
 #include "render/render_base.h"
 #include "render/text_layout.h"
 #include "scene/object_text.h"
@@ -94,6 +95,25 @@ void RebuildText(CSceneNode* node) {
   t->Hide();
   t->Show(kShowPlain);
   t->SetDirty(false);
+}
+
+// Summed advances of the first `count` code units in font 0: a code beyond
+// the font counts with its default width, one without a glyph as "?"
+// (space, non-breaking space and code 1 keep the default width).
+int SumAdvances(const std::u16string& text, int count) {
+  const TFont* font = FontTable().Font(0);
+  if (!font) return 0;
+  int64_t sum = 0;
+  for (int i = 0; i < count && i < int(text.size()); ++i) {
+    const int c = text[size_t(i)];
+    const TGlyph* g = nullptr;
+    if (c <= font->maxCode) {
+      g = font->Picture(c);
+      if (!g && c != 32 && c != 160 && c != 1) g = font->Picture('?');
+    }
+    sum += g ? int64_t(g->right) - g->left : font->defaultAdvance;
+  }
+  return int(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 void* ArgumentOne() { return reinterpret_cast<void*>(static_cast<intptr_t>(1)); }
@@ -362,7 +382,7 @@ void CUIEditBox::Refresh() {
   }
   UIManager& ui = UI();
   if (CSceneNode* caret = ui.CaretNode()) {
-    caret->Props()->PosX = x + marginX + MeasureText(0, text_.c_str(), caret_) * scale_;
+    caret->Props()->PosX = x + marginX + SumAdvances(text_, caret_) * scale_;
     caret->Props()->PosY = float(y + marginY);
     ShowNode(caret);
   }
@@ -386,7 +406,7 @@ bool CUIEditBox::HandleInput(int code, int px, int) {
       const float target = (px - x) / (scale_ > 0 ? scale_ : 1.0f);
       caret_ = length;
       for (int i = 0; i <= length; ++i)
-        if (MeasureText(0, text_.c_str(), i) >= target) {
+        if (SumAdvances(text_, i) >= target) {
           caret_ = i;
           break;
         }

@@ -349,4 +349,69 @@ TEST_F(UiTest, TextInASelectionGroupHighlightsAndClicks) {
   EXPECT_EQ(t->TextNode(), nullptr);
 }
 
+TEST_F(UiTest, EditBoxMeasuresBlanksAndMissingGlyphs) {
+  Picture("Frame", u"aaaaaaaaaa", 0, 0);
+  Picture("Cursor", u"a", 0, 0);
+  UI().SetCaret(&scene_, "Cursor");
+  auto* e = Add(new CUIEditBox(&scene_, "Frame", 20));
+  e->takesInput = true;
+  e->Activate();
+  Press(0, 0);
+  Type("a 1b");  // 10 + space 5 (default) + '1' as '?' 8 + 10
+  EXPECT_FLOAT_EQ(scene_.FindNode("Cursor")->Props()->PosX, 33.0f);
+  struct Click {
+    int x, caret;
+  } clicks[] = {{0, 0}, {10, 1}, {15, 2}, {16, 3}, {33, 4}, {90, 4}};
+  for (const Click& c : clicks) {
+    Press(c.x, 0);
+    EXPECT_EQ(e->Caret(), c.caret) << c.x;
+  }
+}
+
+TEST_F(UiTest, SelectionBoxStretchesTheHighlightAndClicksWithoutAGroup) {
+  CSceneNode* hi = Picture("Hi", u"aaaaa", 0, 0);  // 50 wide
+  CSceneNode* mark = Picture("Mark", u"a", 0, 0);
+  auto* group = Add(new CUISelection(), &UI().groups);
+  group->scene = &scene_;
+  group->highlights[0] = "Hi";
+  group->highlightCount = 1;
+  group->offsetX = 20;
+  group->stretch = true;
+  group->useHighlightColor = true;
+  group->highlightColor[1] = 7;
+  auto* box = Add(new CUISelectionBox());
+  box->x = 100, box->y = 40, box->width = 80, box->height = 20;
+  box->takesInput = true;
+  box->group = group;
+  box->scene = &scene_;
+  box->tinted[0] = "Mark";
+  box->tintedCount = 1;
+  box->script = CountScript;
+  group->Activate();
+  box->Activate();
+  hi->Show();
+  mark->Show();
+  auto color = [](CSceneNode* n) {
+    return static_cast<CSceneObjectText*>(n->TextObject())->PropsText()->Color.G;
+  };
+  Move(120, 50);
+  EXPECT_EQ(group->selected, box);
+  EXPECT_FLOAT_EQ(hi->Props()->PosX, 90.0f);
+  EXPECT_FLOAT_EQ(hi->Props()->PosY, 40.0f);
+  EXPECT_FLOAT_EQ(hi->Props()->ScaleX, 100.0f / 50.0f);
+  EXPECT_EQ(color(mark), 7);
+  Release(120, 50);
+  EXPECT_EQ(group->selected, nullptr);
+  EXPECT_EQ(color(mark), 255);
+  EXPECT_EQ(Scripts(), 1);
+  EXPECT_EQ(g_lastArgument, box);
+  group->Deactivate();
+  EXPECT_FALSE(hi->Visible());
+
+  box->group = nullptr;
+  Press(120, 50);
+  Release(120, 50);
+  EXPECT_EQ(Scripts(), 1) << "without a group a release starts the function";
+}
+
 }  // namespace
