@@ -414,4 +414,21 @@ TEST_F(UiTest, SelectionBoxStretchesTheHighlightAndClicksWithoutAGroup) {
   EXPECT_EQ(Scripts(), 1) << "without a group a release starts the function";
 }
 
+TEST_F(UiTest, ADeletedWidgetLeavesNoDanglingTargetOrFocus) {
+  auto* a = Add(new CRecorder("A", 0, 0, 100, 100));
+  a->Activate();
+  Press(10, 10);
+  Move(20, 20);
+  ASSERT_EQ(UI().focus, a);
+  ASSERT_EQ(UI().pointerTarget, a);
+  delete a;  // leaves the root list too
+  EXPECT_EQ(UI().roots.First(), nullptr);
+  EXPECT_EQ(UI().focus, nullptr);
+  EXPECT_EQ(UI().pointerTarget, nullptr);
+  Key(UIKeyLeft);
+  Move(30, 30);
+  Release(30, 30);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"A:0", "A:4", "A:1"}));
+}
+
 }  // namespace
