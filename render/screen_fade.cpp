@@ -9,37 +9,37 @@ void CScreenFade::Start(int mode, int id, int32_t now) {
   duration_ = kDuration;
   firstLayer_ = 1;
   lastLayer_ = -1;
-  factor_ = mode == FadeIn ? 0.0f : 1.0f;
+  factor_ = mode == FadeModeIn ? 0.0f : 1.0f;
   callback_ = nullptr;
 }
 
 void CScreenFade::Advance(int32_t now) {
-  if (mode_ == FadeNone) return;
+  if (mode_ == FadeModeNone) return;
   int32_t t = now - start_;
   if (t > duration_) {
     // The callback is taken and the fade ended before it runs: a callback
     // that starts the next fade must not see that fade cancelled after it.
     std::function<void()> callback = std::move(callback_);
     callback_ = nullptr;
-    mode_ = FadeNone;
+    mode_ = FadeModeNone;
     factor_ = 1.0f;
     if (callback) callback();
     return;
   }
   float f = duration_ > 0 ? static_cast<float>(t) / static_cast<float>(duration_) : 1.0f;
   if (f < 0) f = 0;
-  factor_ = mode_ == FadeOut ? 1.0f - f : f;
+  factor_ = mode_ == FadeModeOut ? 1.0f - f : f;
 }
 
 bool CScreenFade::Covers(int layer) const {
-  if (mode_ == FadeNone) return false;
+  if (mode_ == FadeModeNone) return false;
   if (firstLayer_ == -1) return true;
   if (lastLayer_ == -1) return layer == firstLayer_;
   return firstLayer_ <= layer && layer <= lastLayer_;
 }
 
 void CScreenFade::Clear() {
-  mode_ = FadeNone;
+  mode_ = FadeModeNone;
   factor_ = 1.0f;
   callback_ = nullptr;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-enum TFadeMode { FadeNone = 0, FadeIn = 1, FadeOut = 2 };
+enum TFadeMode { FadeModeNone = 0, FadeModeIn = 1, FadeModeOut = 2 };
 
 class CScreenFade {
  public:
@@ -19,7 +19,7 @@ class CScreenFade {
   // callback (taken first, so it may start the next fade) is called.
   void Advance(int32_t now);
 
-  bool Running(int id) const { return mode_ != FadeNone && id_ == id; }
+  bool Running(int id) const { return mode_ != FadeModeNone && id_ == id; }
   int Mode() const { return mode_; }
   float Factor() const { return factor_; }
   int Id() const { return id_; }
@@ -40,7 +40,7 @@ class CScreenFade {
   void Clear();
 
  private:
-  int mode_ = FadeNone;
+  int mode_ = FadeModeNone;
   float factor_ = 1.0f;
   int32_t start_ = 0;
   int duration_ = kDuration;

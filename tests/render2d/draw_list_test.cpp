@@ -121,8 +121,8 @@ TEST_F(DrawListTest, FadeIdsFactorsAndCallbackOnce) {
   edge.SetKey(9, 10, 0);
   outside.SetKey(9, 11, 0);
   first.SetKey(9, 5, 0);
-  int id = DrawList().StartFade(FadeOut);
-  int id2 = DrawList().StartFade(FadeOut);
+  int id = DrawList().StartFade(FadeModeOut);
+  int id2 = DrawList().StartFade(FadeModeOut);
   EXPECT_NE(id, id2) << "each fade gets a fresh id";
   EXPECT_FALSE(DrawList().IsFadeRunning(id));
   EXPECT_TRUE(DrawList().IsFadeRunning(id2));
@@ -163,7 +163,7 @@ TEST_F(DrawListTest, FadeIdsFactorsAndCallbackOnce) {
 
   // Fade in from 0; a callback that starts the next fade keeps it running.
   int next = -1;
-  int in = DrawList().StartFade(FadeIn);
+  int in = DrawList().StartFade(FadeModeIn);
   DrawList().DrawScene();
   first.DrawColor(c);  // default range: layer 1 only
   EXPECT_EQ(c[0], 1.0f);
@@ -171,7 +171,7 @@ TEST_F(DrawListTest, FadeIdsFactorsAndCallbackOnce) {
   layer1.SetKey(9, 1, 0);
   layer1.DrawColor(c);
   EXPECT_NEAR(c[0], 0.0f, 0.01f);
-  DrawList().Fade().SetCallback([&] { next = DrawList().StartFade(FadeOut); });
+  DrawList().Fade().SetCallback([&] { next = DrawList().StartFade(FadeModeOut); });
   AdvanceClock(301);
   DrawList().DrawScene();
   EXPECT_FALSE(DrawList().IsFadeRunning(in));

@@ -172,7 +172,7 @@ class GoldenScene : public ::testing::Test {
     if (CSceneObject2D* clipped = Object(scene, "Clipped"))
       if (clipped->Renderer()) clipped->Renderer()->SetClip(true, 60, 5, 80, 25);
     // A fade-out of layer 3 halfway through.
-    DrawList().StartFade(FadeOut);
+    DrawList().StartFade(FadeModeOut);
     DrawList().Fade().SetLayers(3, 3);
     AdvanceClock(150);
     DrawList().DrawScene();
