@@ -9,6 +9,7 @@
 #include "characters/character_2d.h"
 #include "characters/character_virt.h"
 #include "characters/character_world.h"
+#include "commands/script_commands.h"
 #include "engine/engine_hooks.h"
 #include "engine/engine_tick.h"
 #include "engine/engine_values.h"
@@ -78,6 +79,13 @@ bool ProjectLogicalSize(int& width, int& height) {
   width = g_project.logicalWidth;
   height = g_project.logicalHeight;
   return true;
+}
+
+// The character registry, and the script waits on animations, sounds and
+// hidden nodes that the command library answers.
+void CreateCharactersAndWaits(int logicalWidth, int logicalHeight) {
+  CreateCharacterWorld(logicalWidth, logicalHeight);
+  RegisterCommandWaitTests();
 }
 
 // The registry with every built-in loader, and the loaders whose objects
@@ -175,12 +183,12 @@ void InstallEngineRuntime() {
   init.buildTextTables = BuildCharacterTables;
   init.setTextureBorder = SetTextureBorder;
   init.applyGlCaps = ApplyGlCaps;
-  init.createCharacters = CreateCharacterWorld;
+  init.createCharacters = CreateCharactersAndWaits;
   // The 3D view comes with its subsystem.
   init.resetFontTable = ResetFontTable;
   init.createUiRoot = ResetUI;
   init.createScriptThreads = InitScriptThreads;
-  // The list of scheduled scripts comes with the script command library.
+  init.createScheduledScripts = ClearScheduledScripts;
   init.artResolution = ArtResolution;
   init.loadFonts = LoadFonts;
   init.buildSoundGroups = BuildSoundGroups;
