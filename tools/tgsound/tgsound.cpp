@@ -4,7 +4,6 @@
 //   tgsound encode IN.wav OUT.ogg [--quality Q]
 //   tgsound info FILE
 
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tools/tgsound/ogg_encoder.h"
 
 namespace {
 
@@ -223,63 +224,10 @@ int Encode(int argc, char** argv) {
   }
   TPcm pcm = ReadWav(ReadAll(argv[2]), argv[2]);
   std::vector<uint8_t> out;
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, pcm.channels, pcm.rate, quality) != 0)
+  // Fixed serial: the same input gives the same file.
+  if (!EncodeOggVorbis(pcm.samples.data(), pcm.Frames(), pcm.channels, pcm.rate, quality, 0x7467, out))
     Fail("the encoder refuses this format");
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 0x7467);  // fixed serial: the same input gives the same file
-  ogg_packet header, comment, codebook;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comment, &codebook);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comment);
-  ogg_stream_packetin(&os, &codebook);
-  ogg_page og;
-  auto put = [&](const ogg_page& page) {
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-  };
-  while (ogg_stream_flush(&os, &og)) put(og);
-  size_t frames = pcm.Frames(), done = 0;
-  bool eos = false;
-  while (!eos) {
-    size_t n = std::min<size_t>(1024, frames - done);
-    if (n > 0) {
-      float** buffer = vorbis_analysis_buffer(&vd, int(n));
-      for (size_t i = 0; i < n; ++i)
-        for (int c = 0; c < pcm.channels; ++c)
-          buffer[c][i] = pcm.samples[(done + i) * pcm.channels + c];
-      done += n;
-    }
-    vorbis_analysis_wrote(&vd, int(n));
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &og)) {
-          put(og);
-          if (ogg_page_eos(&og)) eos = true;
-        }
-      }
-    }
-    if (n == 0) {
-      while (ogg_stream_flush(&os, &og)) put(og);
-      eos = true;
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
+  size_t frames = pcm.Frames();
   WriteAll(argv[3], out);
   printf("%s: %zu frames, %d channels, %d Hz, %zu bytes\n", argv[3], frames, pcm.channels, pcm.rate,
          out.size());
