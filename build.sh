@@ -19,6 +19,8 @@ PACKAGES=(
   libssl-dev libfreetype-dev libpng-dev libcairo2-dev libjpeg62-turbo-dev
   libexpat1-dev fonts-dejavu-core
   xvfb xauth xdotool
+  espeak-ng libdeflate-dev libassimp-dev
+  libcurl4-openssl-dev libdw-dev libcpp-httplib-dev
 )
 
 install_packages() {
