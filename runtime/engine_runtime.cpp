@@ -74,11 +74,16 @@ void CreateCache(int budget) {
   if (!HasResourceCache()) g_cache = new CResourceCache(budget);
 }
 
+// The logical size also becomes the scene's screen, which places root nodes
+// and keeps nodes on screen; without a project the current size stands.
 bool ProjectLogicalSize(int& width, int& height) {
-  if (!g_projectRead) return false;
-  width = g_project.logicalWidth;
-  height = g_project.logicalHeight;
-  return true;
+  if (g_projectRead) {
+    width = g_project.logicalWidth;
+    height = g_project.logicalHeight;
+  }
+  SceneView().screenWidth = float(width);
+  SceneView().screenHeight = float(height);
+  return g_projectRead;
 }
 
 // The character registry, and the script waits on animations, sounds and

@@ -26,6 +26,7 @@
 #include "resources/resource_manager.h"
 #include "runtime/engine_runtime.h"
 #include "scene/scene.h"
+#include "tests/engine_init/wide_game.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/test_support.h"
 
@@ -149,22 +150,23 @@ class DemoGoldenTest : public testing::Test {
   // engine initialises once per process (its singletons and cached
   // textures stay), so each case needs a process of its own, as ctest
   // runs them.
-  void Start() {
+  void Start(const char* startScene = "\\Scenes\\Demo\\Demo.scn") {
     static bool started = false;
     if (started)
       GTEST_SKIP()
           << "the engine was initialised in this process already; run one case per process";
     started = true;
     InstallEngineRuntime();
-    SetStartScene("\\Scenes\\Demo\\Demo.scn");
+    SetStartScene(startScene);
     init_.gameDir = gameDir_.c_str();
     init_.userDir = user_.path().c_str();
     init_.language = "ENG";
-    init_.width = kWidth;
-    init_.height = kHeight;
+    init_.width = width_;
+    init_.height = height_;
     ASSERT_EQ(platform_->CreateGLWindow("Dorno 7 Extra", init_, 32), 1);
     InitEngine(init_);
   }
+  int width_ = kWidth, height_ = kHeight;
   // Ticks in 50 ms steps until the engine clock reads `time`; the frame.
   TImage RunUntil(int time) {
     while (EngineClock() < time) {
@@ -274,4 +276,50 @@ TEST_F(DemoGoldenTest, MusicPlaysFromTheStartAndTheFlagClicksOnItsFirstFrame) {
   EXPECT_TRUE(Sounds().IsPlaying(click));
   EXPECT_TRUE(Sounds().IsPlaying(music));
   AudioOutput().Init(nullptr, false);
+}
+
+// A project whose logical screen is 1280x720 (16:9) with one background
+// of that size, in a 640x360 window: the background fills the window.
+TEST_F(DemoGoldenTest, AWideProjectsFullScreenBackgroundFillsTheWindow) {
+  if (!platform_) return;
+  CTempDir game;
+  std::string error;
+  ASSERT_TRUE(WriteWideGame(game.path(), error)) << error;
+  gameDir_ = game.path() + "/";
+  width_ = 640, height_ = 360;
+  try {
+    Start("\\Scenes\\Wide.scn");
+  } catch (const TProcessExit&) {
+    FAIL() << (platform_->boxes.empty() ? "exit" : platform_->boxes[0]);
+  }
+  if (IsSkipped()) return;
+  EXPECT_EQ(ViewState().logicalWidth, 1280);
+  EXPECT_EQ(ViewState().logicalHeight, 720);
+  EXPECT_TRUE(platform_->boxes.empty()) << platform_->boxes[0];
+
+  TImage full = RunUntil(100);
+  ASSERT_EQ(full.width, 640);
+  ASSERT_EQ(full.height, 360);
+  // Each quadrant's centre shows its own colour.
+  const int centres[4][2] = {{160, 90}, {480, 90}, {160, 270}, {480, 270}};
+  for (const auto& c : centres) {
+    uint8_t want[3];
+    WideGameColour(c[0] * 2, c[1] * 2, want);
+    const uint8_t* got = full.At(c[0], c[1]);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], kTolerance) << c[0] << "," << c[1];
+  }
+  TImage frame = HalfSize(full);
+  std::string golden =
+      std::string(getenv("TG_SOURCE_DIR")) + "/tests/engine_init/golden/wide_100.png";
+  if (getenv("TG_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(WritePng(golden, frame.rgba, frame.width, frame.height));
+    GTEST_SKIP() << "reference rewritten: " << golden;
+  }
+  TImage reference;
+  ASSERT_TRUE(ReadPng(golden, reference)) << golden;
+  int bad = Mismatches(frame, reference, kTolerance);
+  if (bad)
+    WritePng(std::string(getenv("TG_BINARY_DIR")) + "/wide_100_actual.png", frame.rgba, frame.width,
+             frame.height);
+  EXPECT_LE(bad, frame.width * frame.height / 500) << "pixels off by more than " << kTolerance;
 }

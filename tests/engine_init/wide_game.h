@@ -1,0 +1,11 @@
+#pragma once
+// A game folder whose project has a 1280x720 logical screen and whose one
+// scene, "\Scenes\Wide.scn", shows a background of that size.
+
+#include <cstdint>
+#include <string>
+
+// The background's colour at (x, y): four quadrants in a light frame.
+void WideGameColour(int x, int y, uint8_t rgb[3]);
+// Writes resource.res into `dir`; false with `error` set on failure.
+bool WriteWideGame(const std::string& dir, std::string& error);
