@@ -52,6 +52,16 @@ void CEventQueue::Post(const InputEvent& event) {
     explicit TBusy(bool& f) : flag(f) { flag = true; }
     ~TBusy() { flag = false; }
   } busy(busy_);
+  // A move right after a move not yet taken only updates its position: fast
+  // pointers and slow frames never fill the queue, and no other event is
+  // dropped or reordered.
+  if (event.type == EventPointerMoved && read_ != write_) {
+    InputEvent& last = slots_[(write_ + kSlots - 1) % kSlots];
+    if (last.type == EventPointerMoved) {
+      last = event;
+      return;
+    }
+  }
   int next = (write_ + 1) % kSlots;
   if (next == read_) {
     Log(LogFatal, "Queue full!");

@@ -65,7 +65,8 @@ class CEventQueue {
     write_ = read_ = 0;
     busy_ = false;
   }
-  // Stores the event as it is (already mapped). Fatal when full or re-entered.
+  // Stores the event as it is (already mapped); a move replaces a move that
+  // is the last event queued. Fatal when full or re-entered.
   void Post(const InputEvent& event);
   // Hands up to kTakePerTick events to consumer; returns how many.
   int Take(Consumer consumer);

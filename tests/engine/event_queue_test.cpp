@@ -186,3 +186,33 @@ TEST_F(EventQueueTest, TheTickAdvancesTheClockOnce) {
   TickEngine();
   EXPECT_EQ(EngineClock(), 40 + 16);
 }
+
+// A burst of moves is one move at the latest position; presses, releases,
+// keys and the wheel between the moves keep their place and their values.
+TEST_F(EventQueueTest, AFloodOfPointerMovesIsCoalescedAndNothingElseIsDropped) {
+  auto post = [](int type, int a, int b = 0) {
+    InputEvent e;
+    e.type = type, e.param1 = a, e.param2 = b;
+    PostEvent(e);
+  };
+  CFatalRecorder fatal;
+  for (int i = 0; i < 1000; ++i) post(EventPointerMoved, i % 960, i % 600);
+  post(EventLeftPressed, 10, 20);
+  for (int i = 0; i < 1000; ++i) post(EventPointerMoved, 5, i % 600);
+  post(EventKeyPressed, 9);
+  post(EventWheel, -2);
+  post(EventPointerMoved, 1, 2);
+  post(EventLeftReleased, 3, 4);
+  EXPECT_TRUE(CFatalRecorder::Messages().empty()) << CFatalRecorder::Messages()[0];
+  std::vector<InputEvent> want = {{EventPointerMoved, 2 * (999 % 960), 2 * (999 % 600), 0},
+                                  {EventLeftPressed, 20, 40, 0},
+                                  {EventPointerMoved, 10, 2 * (999 % 600), 0},
+                                  {EventKeyPressed, 9, 0, 0},
+                                  {EventWheel, -2, 0, 0},
+                                  {EventPointerMoved, 2, 4, 0},
+                                  {EventLeftReleased, 6, 8, 0}};
+  EXPECT_EQ(TakeAll(), want);
+  // A move taken already is not changed by the next: moves after a tick queue anew.
+  post(EventPointerMoved, 7, 7);
+  EXPECT_EQ(EventQueue().Count(), 1);
+}
