@@ -70,7 +70,7 @@ case "$cmd" in
   run)
     install_packages
     build_preset release
-    exec ./build/dorno7 build/game --windowed "$@"
+    exec ./build/dorno7 build/demo --windowed "$@"
     ;;
   test)
     install_packages

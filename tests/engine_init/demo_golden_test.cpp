@@ -140,7 +140,7 @@ class DemoGoldenTest : public testing::Test {
       GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen (ctest sets it)";
     platform_ = std::make_unique<CClockedPlatform>(CreateSdlPlatform());
     SetPlatform(platform_.get());
-    gameDir_ = std::string(getenv("TG_BINARY_DIR")) + "/game/";
+    gameDir_ = std::string(getenv("TG_BINARY_DIR")) + "/demo/";
   }
   void TearDown() override {
     if (platform_) platform_->KillGLWindow();

@@ -23,7 +23,7 @@ TEST(Dorno7Scene, TheSceneOptionEntersThatSceneOrFailsFatally) {
   for (const auto& c : cases) {
     std::string out;
     int code = RunShell("SDL_VIDEODRIVER=offscreen '" + bin + "/dorno7' '" + bin +
-                            "/game' --windowed --frames 3 --scene " + c.scene + " --user-dir '" +
+                            "/demo' --windowed --frames 3 --scene " + c.scene + " --user-dir '" +
                             user.path() + "' </dev/null",
                         out);
     EXPECT_EQ(code, c.code) << c.scene << "\n" << out;

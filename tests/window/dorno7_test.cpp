@@ -18,7 +18,7 @@ namespace {
 
 std::string Dorno7() { return std::string(getenv("TG_BINARY_DIR")) + "/dorno7"; }
 // The demo game folder the build makes: the engine needs its archives.
-std::string GameDir() { return std::string(getenv("TG_BINARY_DIR")) + "/game"; }
+std::string GameDir() { return std::string(getenv("TG_BINARY_DIR")) + "/demo"; }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
