@@ -315,7 +315,8 @@ void CUISelection::Deactivate() {
 // ---- CUISelectionBox ----
 
 void CUISelectionBox::Tint(int r, int g, int b) {
-  for (int i = 0; i < tintedCount && i < kMaxTinted; ++i) TintNode(Find(scene, tinted[i]), r, g, b, 255);
+  for (int i = 0; i < tintedCount && i < kMaxTinted; ++i)
+    TintNode(Find(scene, tinted[i]), r, g, b, 255);
 }
 
 bool CUISelectionBox::HandleInput(int code, int, int) {
@@ -412,23 +413,33 @@ bool CUIEditBox::HandleInput(int code, int px, int) {
         }
       break;
     }
-    case UIFocusGained: caret_ = length; break;
+    case UIFocusGained:
+      caret_ = length;
+      break;
     case UIFocusLost:
       HideNode(UI().CaretNode());
       UI().caretActive = false;
       return true;
     case UIKeyPressed:
       switch (px) {
-        case UIKeyLeft: caret_ = std::max(caret_ - 1, 0); break;
-        case UIKeyRight: caret_ = std::min(caret_ + 1, length); break;
+        case UIKeyLeft:
+          caret_ = std::max(caret_ - 1, 0);
+          break;
+        case UIKeyRight:
+          caret_ = std::min(caret_ + 1, length);
+          break;
         case UIKeyDelete:
           if (caret_ < length) text_.erase(size_t(caret_), 1);
           break;
         case UIKeyBackspace:
           if (caret_ > 0) text_.erase(size_t(--caret_), 1);
           break;
-        case UIKeyHome: caret_ = 0; break;
-        case UIKeyEnd: caret_ = length; break;
+        case UIKeyHome:
+          caret_ = 0;
+          break;
+        case UIKeyEnd:
+          caret_ = length;
+          break;
         case UIKeyPaste: {
           std::string clip = Platform().GetClipboardText();
           if (clip.size() > 1023) clip.resize(1023);
@@ -436,14 +447,16 @@ bool CUIEditBox::HandleInput(int code, int px, int) {
             if (c >= 32 && c <= 127 && !Insert(char16_t(c))) break;
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
       break;
     case UICharTyped:
       if (px < 0 || px > 0xFFFF) return true;
       Insert(char16_t(px));
       break;
-    default: return false;
+    default:
+      return false;
   }
   if (text_ == oldText && caret_ == oldCaret && code != UIFocusGained && code != UIPress)
     return true;
@@ -502,6 +515,17 @@ bool CUICheckBox::HandleInput(int code, int, int) {
 
 // ---- CUIScrollBar ----
 
+namespace {
+bool ScriptStartPending(int id) {
+  if (id < 0) return false;
+  for (int i = 0; i < kScriptThreadSlots; ++i) {
+    const ScriptThreadSlot* slot = GetScriptThreadSlot(i);
+    if (slot && slot->id == id) return slot->state == ScriptThreadStartRequested;
+  }
+  return false;
+}
+}  // namespace
+
 CUIScrollBar::CUIScrollBar(CScene* s, const char* knob, int y0)
     : scene(s), knobNode(knob ? knob : ""), knobY(y0) {}
 
@@ -533,7 +557,10 @@ bool CUIScrollBar::HandleInput(int code, int px, int) {
     case UIMove:
       if (grabbed) {
         offset = std::clamp(px + grabDelta, 0, largestOffset);
-        StartScript(nullptr);
+        // One run per frame: a run not yet started reads the latest offset
+        // when it runs, so further moves of the frame start nothing.
+        if (script && !ScriptStartPending(dragScript_))
+          dragScript_ = StartScriptThread(script, nullptr);
         PlaceKnob();
       }
       return true;
@@ -542,6 +569,7 @@ bool CUIScrollBar::HandleInput(int code, int px, int) {
       grabbed = false;
       StartScript(ArgumentOne());
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }

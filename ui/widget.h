@@ -230,4 +230,5 @@ class CUIScrollBar : public CUIView {
 
  private:
   void PlaceKnob();
+  int dragScript_ = -1;  // the run the last move started
 };

@@ -120,18 +120,18 @@ TEST_F(UiTest, RoutingFollowsTreeOrderPassThroughAndFocus) {
   EXPECT_TRUE(b->active) << "activation cascades";
   EXPECT_FALSE(d->active);
 
-  Move(15, 15);      // target A
-  Move(215, 15);     // A gone; P, then C through pass-through (P gone for C)
-  Release(500, 500); // off all widgets: C gone
-  Press(30, 30);     // edge included: A gets focus
+  Move(15, 15);       // target A
+  Move(215, 15);      // A gone; P, then C through pass-through (P gone for C)
+  Release(500, 500);  // off all widgets: C gone
+  Press(30, 30);      // edge included: A gets focus
   Release(30, 30);
-  Press(220, 20);    // focus moves from A to P, then to C
+  Press(220, 20);  // focus moves from A to P, then to C
   Release(220, 20);
-  EXPECT_EQ(Log(), (std::vector<std::string>{
-                       "A:1", "A:2", "P:1", "P:2", "C:1", "C:2",   // hover
-                       "A:0", "A:4", "A:3",                         // click on A
-                       "A:2", "P:0", "A:5", "P:4", "C:0", "P:5", "C:4",  // press on C
-                       "P:3", "P:2", "C:3"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"A:1", "A:2", "P:1", "P:2", "C:1", "C:2",  // hover
+                                             "A:0", "A:4", "A:3",  // click on A
+                                             "A:2", "P:0", "A:5", "P:4", "C:0", "P:5",
+                                             "C:4",  // press on C
+                                             "P:3", "P:2", "C:3"}));
   EXPECT_EQ(UI().focus, p->children.First());
   Log().clear();
 
@@ -157,10 +157,10 @@ TEST_F(UiTest, PressCaptureSendsPointerEventsToTheTargetUntilRelease) {
   a->Activate();
   b->Activate();
   Press(50, 50);
-  Move(60, 60);    // A becomes the target under capture
-  Move(250, 50);   // over B, still A's
+  Move(60, 60);   // A becomes the target under capture
+  Move(250, 50);  // over B, still A's
   Release(250, 50);
-  Move(250, 50);   // capture over: B
+  Move(250, 50);  // capture over: B
   EXPECT_EQ(Log(), (std::vector<std::string>{"A:0", "A:4", "A:1", "A:1", "A:3", "A:2", "B:1"}));
 }
 
@@ -242,8 +242,8 @@ TEST_F(UiTest, EditBoxScalesALongTextToItsFrame) {
 }
 
 TEST_F(UiTest, CheckBoxTogglesAndTakesTheBoundsOfWhatItShows) {
-  CSceneNode* tick = Picture("Tick", u"aa", 100, 100);   // 100..120
-  CSceneNode* box = Picture("Box", u"aaaa", 90, 100);    // 90..130
+  CSceneNode* tick = Picture("Tick", u"aa", 100, 100);  // 100..120
+  CSceneNode* box = Picture("Box", u"aaaa", 90, 100);   // 90..130
   auto* c = Add(new CUICheckBox(&scene_, "Tick", "Box"));
   c->takesInput = true;
   c->script = CountScript;
@@ -297,9 +297,33 @@ TEST_F(UiTest, ScrollBarKnobStopsAtTheTrackEnds) {
     EXPECT_FLOAT_EQ(knob->Props()->PosX, 650.0f + d.offset);
     Release(d.to, 310);
     EXPECT_FALSE(s->grabbed);
-    EXPECT_EQ(Scripts(), 3);
+    EXPECT_EQ(Scripts(), 2);  // one for the moves of the frame, one for the release
     EXPECT_EQ(g_lastArgument, reinterpret_cast<void*>(intptr_t(1)));
   }
+}
+
+// Fifty moves of a grabbed knob in one frame start its script once, and the
+// script sees where the knob ended; the next frame's move starts it again.
+TEST_F(UiTest, ScrollBarDragStartsItsScriptOncePerFrameWithTheLatestOffset) {
+  static CUIScrollBar* bar;
+  static std::vector<int> seen;
+  seen.clear();
+  Picture("Knob", u"aaaaa", 0, 0);
+  bar = Add(new CUIScrollBar(&scene_, "Knob", 300));
+  bar->takesInput = true;
+  bar->script = [](ScriptThreadSlot* slot) {
+    if (!slot->argument) seen.push_back(bar->offset);
+  };
+  bar->Activate();
+  Press(660, 310);
+  ASSERT_TRUE(bar->grabbed);
+  CFatalRecorder fatal;
+  for (int i = 1; i <= 50; ++i) Move(660 + 10 * i, 310);
+  RunScriptThreads();
+  Move(600, 310);
+  RunScriptThreads();
+  EXPECT_TRUE(CFatalRecorder::Messages().empty()) << CFatalRecorder::Messages()[0];
+  EXPECT_EQ(seen, (std::vector<int>{500, 0}));
 }
 
 TEST_F(UiTest, TextInASelectionGroupHighlightsAndClicks) {
