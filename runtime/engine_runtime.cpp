@@ -13,6 +13,7 @@
 #include "engine/engine_hooks.h"
 #include "engine/engine_tick.h"
 #include "engine/engine_values.h"
+#include "engine/event_queue.h"
 #include "engine/init_engine.h"
 #include "engine/log.h"
 #include "engine/project_file.h"
@@ -63,6 +64,11 @@ void OpenResources(const TInitEngine& init) {
   g_resources = new CResourceManager();
   g_resources->Open(init.gameDir ? init.gameDir : "", archives.data(), int(archives.size()),
                     init.width, init.height);
+  // The window keeps the ratio of the art resolution while the user resizes it.
+  if (g_resources->ArtWidth() > 0 && g_resources->ArtHeight() > 0) {
+    ViewState().artWidth = g_resources->ArtWidth();
+    ViewState().artHeight = g_resources->ArtHeight();
+  }
 }
 
 void OpenProject() {

@@ -17,7 +17,7 @@ namespace {
 const char kTextDb[] = "TGE text DB file\x01\0\0\0\0\0\0\0\x1C\0\0\0\0\0";
 }  // namespace
 
-bool WriteWideGame(const std::string& dir, std::string& error) {
+bool WriteWideGame(const std::string& dir, std::string& error, bool artTable) {
   TRgbaImage bg{1280, 720, std::vector<uint8_t>(size_t(1280) * 720 * 4, 255)};
   for (int y = 0; y < bg.height; ++y)
     for (int x = 0; x < bg.width; ++x) WideGameColour(x, y, bg.At(x, y));
@@ -37,5 +37,9 @@ bool WriteWideGame(const std::string& dir, std::string& error) {
       {"\\Pic\\Bg.pic", 2, {{EncodePicture(bg, options), true}}},
       {"\\Scenes\\Wide.scn", 0, {{std::vector<uint8_t>(scene, scene + std::strlen(scene)), true}}},
   };
-  return WriteFileBytes(dir + "/resource.res", WriteArchive({}, entries), error);
+  return WriteFileBytes(dir + "/resource.res",
+                        WriteArchive(artTable ? std::vector<TArchiveResolution>{{1280, 720}}
+                                              : std::vector<TArchiveResolution>{},
+                                     entries),
+                        error);
 }
