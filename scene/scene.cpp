@@ -13,9 +13,11 @@
 
 namespace {
 
+// Never destroyed: scenes registered as static objects unload after the
+// other statics are gone.
 std::vector<CScene*>& SceneList() {
-  static std::vector<CScene*> scenes;
-  return scenes;
+  static auto* scenes = new std::vector<CScene*>;
+  return *scenes;
 }
 
 const char* NodeKey(const CSceneNode* node) { return node->Name(); }

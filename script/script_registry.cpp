@@ -75,7 +75,7 @@ CScriptEvent* NextSceneEvent(const CScriptEvent* event) {
 int NextItemOrder() { return Registry().nextItemOrder; }
 
 CScriptScene::CScriptScene(const char* name_, const char* file_, int textId_)
-    : name(name_), file(file_), textId(textId_) {
+    : CScene(file_), name(name_), file(file_), textId(textId_) {
   if (!Registry().scenes.Insert(this)) {
     FreeRegistryWhenEmpty();
     Log(LogFatal, "Scene named '%s' already defined!", name ? name : "");

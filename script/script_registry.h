@@ -9,6 +9,7 @@
 
 #include "engine/ordered_map.h"
 #include "persist/save_item.h"
+#include "scene/scene.h"
 #include "script/script_threads.h"
 
 class CScriptItem;
@@ -40,16 +41,15 @@ enum TCursorKind {
   CursorGoRightDown = 13,
 };
 
-// A scripted scene. The loadable scene it extends (its node tree, loaded
-// from `file`) joins as its base class when scenes exist; until then this
-// class holds the scripted part alone.
-class CScriptScene {
+// A scripted scene: the loadable scene (its node tree, loaded from `file`)
+// with its name, display name and entry scripts.
+class CScriptScene : public CScene {
  public:
   // `name` and `file` must outlive the scene (string literals).
   CScriptScene(const char* name, const char* file, int textId);
   CScriptScene(const CScriptScene&) = delete;
   CScriptScene& operator=(const CScriptScene&) = delete;
-  virtual ~CScriptScene();
+  ~CScriptScene() override;
 
   // Stops the previous entry thread if it still runs, then starts the first
   // entry-point event whose node name equals `entryNode` (both null match).
@@ -59,7 +59,10 @@ class CScriptScene {
   const char* file;  // "\Scenes\Doma\Doma.scn"
   int textId;        // the display name, also the label of savegames made here
   int entryThreadId = -1;
+  std::string lastCamera;  // the camera node shown last
   TTreeLink sceneLink;
+
+  void OnCameraShown(const char* nodeName) override { lastCamera = nodeName ? nodeName : ""; }
 };
 
 // An event: what a click, an item use or the entry into a scene means. With a
