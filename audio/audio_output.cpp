@@ -36,6 +36,7 @@ struct TStreamSlot {
   std::atomic<int> requestedAttenuation{0};
   std::atomic<int> positionMs{0};
   std::atomic<int64_t> ahead{-1};
+  int generation = -1;  // main thread only: counted up at each open
 
   std::vector<uint8_t> data;
   std::unique_ptr<IAudioVoice> voice;
@@ -72,6 +73,13 @@ struct CAudioOutput::TImpl {
   std::unique_ptr<IAudioDevice> device;
   TWavSlot wav[kWavSlots];
   TStreamSlot streams[kStreamSlots];
+  // The slot a stream handle addresses; none when the handle is stale.
+  TStreamSlot* Stream(int handle) {
+    if (!IsStreamHandle(handle)) return nullptr;
+    TStreamSlot& s = streams[StreamSlotOf(handle)];
+    return (handle - kStreamBase) / kStreamSlots == s.generation ? &s : nullptr;
+  }
+  const TStreamSlot* Stream(int handle) const { return const_cast<TImpl*>(this)->Stream(handle); }
   std::vector<uint8_t> staging = std::vector<uint8_t>(kAheadBytes);
   std::thread thread;
   std::atomic<bool> quit{false};
@@ -288,8 +296,9 @@ int CAudioOutput::OpenMemory(std::vector<uint8_t> data) {
       s.ahead.store(-1, std::memory_order_relaxed);
       s.appliedAttenuation = 0;
       s.written = s.totalDecoded = s.decodedSinceOpen = 0;
+      s.generation = (s.generation + 1) % kGenerations;
       s.active.store(1, std::memory_order_release);
-      return kStreamBase + i;
+      return kStreamBase + i + kStreamSlots * s.generation;
     }
     return -1;
   }
@@ -315,8 +324,8 @@ void CAudioOutput::Play(int handle, bool loop, int attenuation) {
     if (!w.voice) return;
     w.voice->SetGain(AttenuationToGain(attenuation));
     w.voice->Play(loop);
-  } else if (IsStreamHandle(handle)) {
-    TStreamSlot& s = impl_->streams[handle - kStreamBase];
+  } else if (TStreamSlot* stream = impl_->Stream(handle)) {
+    TStreamSlot& s = *stream;
     if (!s.active.load(std::memory_order_acquire) ||
         s.stopRequest.load(std::memory_order_relaxed) ||
         s.playRequest.load(std::memory_order_relaxed))
@@ -331,9 +340,9 @@ void CAudioOutput::Stop(int handle) {
   if (!impl_->device) return;
   if (handle >= 0 && handle < kWavSlots) {
     if (impl_->wav[handle].voice) impl_->wav[handle].voice->Stop();
-  } else if (IsStreamHandle(handle)) {
-    TStreamSlot& s = impl_->streams[handle - kStreamBase];
-    if (s.active.load(std::memory_order_acquire)) s.stopRequest.store(1, std::memory_order_release);
+  } else if (TStreamSlot* s = impl_->Stream(handle)) {
+    if (s->active.load(std::memory_order_acquire))
+      s->stopRequest.store(1, std::memory_order_release);
   }
 }
 
@@ -354,11 +363,9 @@ bool CAudioOutput::IsPlaying(int handle) const {
     const TWavSlot& w = impl_->wav[handle];
     return w.voice && w.voice->IsPlaying();
   }
-  if (IsStreamHandle(handle)) {
-    const TStreamSlot& s = impl_->streams[handle - kStreamBase];
-    return s.active.load(std::memory_order_acquire) &&
-           s.playRequest.load(std::memory_order_relaxed);
-  }
+  if (const TStreamSlot* s = impl_->Stream(handle))
+    return s->active.load(std::memory_order_acquire) &&
+           s->playRequest.load(std::memory_order_relaxed);
   return false;
 }
 
@@ -368,15 +375,15 @@ int CAudioOutput::Position(int handle) const {
     const TWavSlot& w = impl_->wav[handle];
     return static_cast<int>(w.voice->PlayedBytes() / w.bytesPerMs);
   }
-  return impl_->streams[handle - kStreamBase].positionMs.load(std::memory_order_relaxed);
+  return impl_->Stream(handle)->positionMs.load(std::memory_order_relaxed);
 }
 
 void CAudioOutput::SetAttenuation(int handle, int attenuation) {
   if (!impl_->device) return;
   if (handle >= 0 && handle < kWavSlots) {
     if (impl_->wav[handle].voice) impl_->wav[handle].voice->SetGain(AttenuationToGain(attenuation));
-  } else if (IsStreamHandle(handle)) {
-    impl_->streams[handle - kStreamBase].requestedAttenuation.exchange(attenuation);
+  } else if (TStreamSlot* s = impl_->Stream(handle)) {
+    s->requestedAttenuation.exchange(attenuation);
   }
 }
 
@@ -391,8 +398,8 @@ int CAudioOutput::ActiveStreams() const {
 }
 
 int64_t CAudioOutput::StreamAhead(int handle) const {
-  if (!IsStreamHandle(handle)) return -1;
-  return impl_->streams[handle - kStreamBase].ahead.load(std::memory_order_relaxed);
+  const TStreamSlot* s = impl_->Stream(handle);
+  return s ? s->ahead.load(std::memory_order_relaxed) : -1;
 }
 
 CAudioOutput& AudioOutput() {

@@ -59,9 +59,12 @@ class CAudioOutput {
   // Milliseconds played, counting on across loops; -1 when not playing.
   int Position(int handle) const;
   void SetAttenuation(int handle, int attenuation);
-  static bool IsStreamHandle(int handle) {
-    return handle >= kStreamBase && handle < kStreamBase + kStreamSlots;
-  }
+  // A stream handle is kStreamBase + slot + kStreamSlots x the slot's
+  // generation, which grows each time the slot is opened: a handle kept
+  // after its stream ended never addresses the slot's next sound.
+  static bool IsStreamHandle(int handle) { return handle >= kStreamBase; }
+  static int StreamSlotOf(int handle) { return (handle - kStreamBase) % kStreamSlots; }
+  static constexpr int kGenerations = (1 << 24);
 
   // One pass of the decoder thread over the stream slots.
   void DecoderPass();

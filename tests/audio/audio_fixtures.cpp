@@ -1,7 +1,5 @@
 #include "tests/audio/audio_fixtures.h"
 
-#include "tools/tgsound/ogg_encoder.h"
-
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -9,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+
+#include "tools/tgsound/ogg_encoder.h"
 
 std::vector<int16_t> Tone(double frequency, int frames, int rate, int channels, double amplitude) {
   std::vector<int16_t> out(size_t(frames) * channels);
@@ -25,7 +25,8 @@ std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& samples, int channels
   std::vector<float> scaled(samples.size());
   for (size_t i = 0; i < samples.size(); ++i) scaled[i] = samples[i] / 32768.0f;
   std::vector<uint8_t> out;
-  if (!EncodeOggVorbis(scaled.data(), samples.size() / channels, channels, rate, quality, 1234, out))
+  if (!EncodeOggVorbis(scaled.data(), samples.size() / channels, channels, rate, quality, 1234,
+                       out))
     abort();
   return out;
 }

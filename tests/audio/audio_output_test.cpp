@@ -177,7 +177,12 @@ TEST_F(AudioOutputTest, stop_before_play_frees_the_slot_and_slots_run_out_at_64)
   out.Close(handles[5]);
   EXPECT_EQ(out.OpenMemory(LoopOgg()), -1);  // freed by the thread only
   out.DecoderPass();
-  EXPECT_EQ(out.OpenMemory(LoopOgg()), handles[5]);
+  // The same slot again, under a handle of the next generation.
+  int reopened = out.OpenMemory(LoopOgg());
+  EXPECT_EQ(reopened, handles[5] + 64);
+  out.Play(reopened, false, 0);
+  EXPECT_TRUE(out.IsPlaying(reopened));
+  EXPECT_FALSE(out.IsPlaying(handles[5]));
 
   std::vector<uint8_t> wav = MakeWav(Tone(440, 100, 8000, 1, 0.5), 1, 8000);
   for (int i = 0; i < 64; ++i) ASSERT_EQ(out.OpenMemory(wav), i);

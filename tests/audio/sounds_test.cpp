@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "audio/audio_output.h"
@@ -33,8 +34,10 @@ class CMemorySoundSource : public ISoundSource {
   bool ReadFile(int fileId, std::vector<uint8_t>& bytes) override {
     reads.push_back(fileId);
     bytes = files.at(fileId);
+    if (duringRead) duringRead();
     return true;
   }
+  std::function<void()> duringRead;  // runs inside every read
   std::vector<std::string> names;
   std::vector<std::vector<uint8_t>> files;
   std::vector<int> reads;
@@ -313,6 +316,29 @@ TEST_F(SoundsTest, stop_position_and_bad_file_ids) {
   CFatalRecorder recorder;
   EXPECT_EQ(sounds->Play(source.FileCount() + 5, false, 0, 1.0f), -1);
   EXPECT_EQ(sounds->Play(-1, false, 0, 1.0f), -1);
+}
+
+// The decoder thread frees a voice's ended stream while the next sound's
+// file is read: the new sound may get the same stream slot, but the ended
+// voice no longer counts as playing and stopping it leaves the new one alone.
+TEST_F(SoundsTest, an_ended_stream_freed_during_the_next_read_is_not_the_new_sound) {
+  int voice = source.Add("\\Sounds\\voice.ogg", SoundFile({0}, MusicOgg()));
+  int music = source.Add("\\Sounds\\theme.ogg", SoundFile({0}, MusicOgg()));
+  ASSERT_GE(sounds->Play(voice, false, SoundGroupVoices, 1.0f), 0);
+  out.DecoderPass();
+  ASSERT_TRUE(sounds->IsPlaying(voice));
+  LastVoice().advancePerRead = 1000000;  // ends at the next cursor reading
+  source.duringRead = [this] { out.DecoderPass(); };
+  ASSERT_GE(sounds->Play(music, true, SoundGroupMusic, 1.0f), 0);
+  source.duringRead = nullptr;
+  out.DecoderPass();
+  EXPECT_FALSE(sounds->IsPlaying(voice));
+  EXPECT_EQ(sounds->Position(voice), -1);
+  EXPECT_TRUE(sounds->IsPlaying(music));
+  sounds->Stop(voice);
+  out.DecoderPass();
+  EXPECT_TRUE(sounds->IsPlaying(music));
+  EXPECT_TRUE(LastVoice().playing);
 }
 
 TEST(SoundsNoDevice, play_returns_a_channel_nothing_sounds_nothing_runs_out) {
