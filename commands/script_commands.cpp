@@ -180,7 +180,12 @@ WaitCondition HeroAction(CScene* scene, int value, const char* nodeName) {
   pending = TPendingAction();
   pending.role = value;
   pending.scene = scene;
-  if (nodeName && value == static_cast<int>(AnimRole::PickUp)) pending.hideNode = nodeName;
+  // At the action frame the gesture takes a shown node away or brings a
+  // hidden one into view (a door it opens).
+  if (nodeName) {
+    CSceneNode* node = FindIn(scene, nodeName);
+    (node && !node->Visible() ? pending.showNode : pending.hideNode) = nodeName;
+  }
   hero->StartAction(value);
   WaitCondition c;
   c.kind = WaitKindAction;

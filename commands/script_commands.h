@@ -44,8 +44,8 @@ void WalkHeroTo(ScriptThreadSlot* slot, CScene* scene, const char* positionNode)
 // condition "the hero has stopped talking".
 WaitCondition HeroSay(ScriptThreadSlot* slot, int textId);
 // Starts the gesture `value` (an AnimRole) as the hero's pending action and
-// returns the condition "the action has ended". A pick-up gesture takes
-// `nodeName` (hides it at its action frame); others only use it.
+// returns the condition "the action has ended". At the action frame a
+// shown `nodeName` is hidden (a thing taken) and a hidden one shown.
 WaitCondition HeroAction(CScene* scene, int value, const char* nodeName);
 // In the home scene: waits for the running animation of the hero's
 // full-screen node, then switches it to `animation` (a state id) and

@@ -273,6 +273,7 @@ TEST_F(ScriptCommands, HeroSayWaitsForABusyHeroThenForTheEndOfTheLine) {
 }
 
 TEST_F(ScriptCommands, HeroActionStartsThePendingGestureAndWaits) {
+  Node("pVase")->Show();
   StartScriptThread([](ScriptThreadSlot* slot) {
     WaitFor(slot, HeroAction(g_scene, static_cast<int>(AnimRole::PickUp), "pVase"));
     Trace().push_back("taken");
@@ -280,12 +281,25 @@ TEST_F(ScriptCommands, HeroActionStartsThePendingGestureAndWaits) {
   Tick(0);
   EXPECT_EQ(g_hero->actions, std::vector<int>{static_cast<int>(AnimRole::PickUp)});
   EXPECT_EQ(g_hero->PendingAction().scene, g_scene);
-  EXPECT_EQ(g_hero->PendingAction().hideNode, "pVase");
+  EXPECT_EQ(g_hero->PendingAction().hideNode, "pVase");  // shown: the gesture takes it
+  EXPECT_EQ(g_hero->PendingAction().showNode, "");
   Tick(16);
   EXPECT_TRUE(Trace().empty());
   g_hero->inAction = false;
   Tick(16);
   EXPECT_EQ(Trace(), std::vector<std::string>{"taken"});
+}
+
+TEST_F(ScriptCommands, HeroActionOnAHiddenNodeShowsItAtTheActionFrame) {
+  Node("pVase")->Hide();
+  StartScriptThread([](ScriptThreadSlot* slot) {
+    WaitFor(slot, HeroAction(g_scene, static_cast<int>(AnimRole::GiveMiddle), "pVase"));
+  });
+  Tick(0);
+  EXPECT_EQ(g_hero->PendingAction().showNode, "pVase");  // a door the gesture opens
+  EXPECT_EQ(g_hero->PendingAction().hideNode, "");
+  g_hero->inAction = false;
+  Tick(16);
 }
 
 TEST_F(ScriptCommands, FadeOutThenInWaitsForEachAndLeavesTheBlackNodeHidden) {
