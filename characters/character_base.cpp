@@ -15,8 +15,15 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr int32_t kNoVoiceRemaining = 2000000000;
+SayObserver g_sayObserver = nullptr;
 
 }  // namespace
+
+SayObserver SetSayObserver(SayObserver observer) {
+  SayObserver previous = g_sayObserver;
+  g_sayObserver = observer;
+  return previous;
+}
 
 CharacterPos CharacterPos::Pos2D(int32_t x, int32_t y, Facing facing) {
   CharacterPos p;
@@ -108,6 +115,7 @@ bool CCharacterBase::IsWalking(int& actionId) {
 }
 
 void CCharacterBase::Say(int textId) {
+  if (g_sayObserver) g_sayObserver(*this, textId);
   int r, g, b, a, x, y;
   GetTextColor(r, g, b, a);
   GetTalkAnchor(x, y);

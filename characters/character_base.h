@@ -280,3 +280,8 @@ class CCharacterBase {
 
 // Subtitles of unvoiced lines stay at least this long (ms) unless stopped.
 constexpr int32_t kSubtitleMinimumTime = 203000;
+
+// Told of every line a character starts to speak (play files check what the
+// hero said). Returns the previous observer; nullptr for none.
+using SayObserver = void (*)(const CCharacterBase& speaker, int textId);
+SayObserver SetSayObserver(SayObserver observer);

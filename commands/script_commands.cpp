@@ -318,6 +318,13 @@ void ClearScheduledScripts() { g_scheduled.clear(); }
 
 int ScheduledScriptCount() { return static_cast<int>(g_scheduled.size()); }
 
+bool IsScheduledScriptThread(int id) {
+  if (id < 0) return false;
+  for (const TScheduledScript& entry : g_scheduled)
+    if (entry.thread == id) return true;
+  return false;
+}
+
 // ---- texts ----
 
 CSceneNode* CreateTextNode(CScene* scene, int font, int textId, int x, int y, int width,

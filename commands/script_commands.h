@@ -105,6 +105,8 @@ void ScheduleScript(ScriptFunction script);
 void RunScheduledScripts();
 void ClearScheduledScripts();
 int ScheduledScriptCount();
+// True when thread `id` was started from the list (a background script).
+bool IsScheduledScriptThread(int id);
 
 // ---- texts ----
 // A temporary auto-named root node showing text `textId` with `font` at

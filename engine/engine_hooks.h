@@ -24,6 +24,8 @@ struct TEngineHooks {
   // Frame tick, each event taken: the user-interface tree sees it before the
   // registered processes.
   void (*uiEvent)(const InputEvent& event) = nullptr;
+  // A frame is about to run its tick: the input drivers post its events here.
+  void (*frameStarting)() = nullptr;
   // A frame is drawn and about to be presented (the back buffer holds it).
   void (*frameDrawn)() = nullptr;
 };

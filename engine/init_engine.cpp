@@ -12,6 +12,7 @@
 #include "engine/engine_values.h"
 #include "engine/event_queue.h"
 #include "engine/log.h"
+#include "engine/random_seed.h"
 #include "platform/platform.h"
 
 TEngineInitSteps& EngineInitSteps() {
@@ -111,7 +112,7 @@ void InitEngine(TInitEngine& init) {
   if (steps.resetFontTable) steps.resetFontTable();  // 19
   if (steps.createUiRoot) steps.createUiRoot();      // 20
 
-  std::srand(Platform().GetTickCount());  // 21
+  std::srand(EngineRandomSeed());  // 21
 
   if (steps.createScriptThreads) steps.createScriptThreads();        // 22
   if (steps.createScheduledScripts) steps.createScheduledScripts();  // 23

@@ -88,6 +88,7 @@ IVideoPlayer* VideoPlayer() { return g_player; }
 void PostQuitMessage() { g_quit = true; }
 
 void DrawAndPresentFrame() {
+  if (EngineHooks().frameStarting) EngineHooks().frameStarting();
   TickEngine();
   if (EngineHooks().frameDrawn) EngineHooks().frameDrawn();
   Platform().SwapBuffers();

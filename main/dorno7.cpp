@@ -1,6 +1,7 @@
 // "Dorno 7 Extra": the game's main over the engine on the SDL2 platform.
 // Options are for developers and tests; see the README's table.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine/window_proc.h"
 #include "platform/sdl/sdl_platform.h"
 #include "runtime/engine_runtime.h"
+#include "runtime/play_session.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ struct TOptions {
   bool logEvents = false;
   std::string fatal;
   std::string scene = kDemoScene;
+  TDriveOptions drive;
 };
 
 TOptions g_options;
@@ -58,8 +61,25 @@ void FrameDrawn() {
 void Usage(FILE* out) {
   fputs(
       "usage: dorno7 [GAMEDIR] [--windowed | --fullscreen] [--user-dir DIR] [--frames N]\n"
-      "              [--screenshot PATH] [--scene FILE] [--log-events] [--fatal TEXT]\n",
+      "              [--screenshot PATH] [--scene FILE] [--log-events] [--fatal TEXT]\n"
+      "              [--fixed-step MS] [--seed N] [--play FILE] [--record FILE]\n"
+      "              [--replay FILE] [--monkey FRAMES]\n",
       out);
+}
+
+// A whole decimal number in [low, high], else a message naming the option.
+bool ParseCount(const char* option, const char* text, long long low, long long high,
+                long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  long long n = strtoll(text, &end, 10);
+  if (*text == 0 || *end != 0 || errno == ERANGE || n < low || n > high) {
+    fprintf(stderr, "dorno7: %s needs a number from %lld to %lld, not '%s'\n", option, low, high,
+            text);
+    return false;
+  }
+  out = n;
+  return true;
 }
 
 bool ParseOptions(int argc, char** argv, TOptions& options) {
@@ -105,6 +125,26 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       const char* v = value("--fatal");
       if (!v) return false;
       options.fatal = v;
+    } else if (arg == "--fixed-step" || arg == "--seed" || arg == "--monkey") {
+      const char* v = value(arg.c_str());
+      long long n = 0;
+      if (!v) return false;
+      if (arg == "--fixed-step") {
+        if (!ParseCount("--fixed-step", v, 1, 1000, n)) return false;
+        options.drive.fixedStep = int(n);
+      } else if (arg == "--seed") {
+        if (!ParseCount("--seed", v, 0, 4294967295LL, n)) return false;
+        options.drive.seed = n;
+      } else {
+        if (!ParseCount("--monkey", v, 1, 1000000000, n)) return false;
+        options.drive.monkeyFrames = n;
+      }
+    } else if (arg == "--play" || arg == "--record" || arg == "--replay") {
+      const char* v = value(arg.c_str());
+      if (!v) return false;
+      (arg == "--play"     ? options.drive.playFile
+       : arg == "--record" ? options.drive.recordFile
+                           : options.drive.replayFile) = v;
     } else if (arg == "--help" || arg == "-h") {
       Usage(stdout);
       exit(0);
@@ -119,7 +159,19 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       return false;
     }
   }
+  int drivers = !options.drive.playFile.empty() + !options.drive.replayFile.empty() +
+                (options.drive.monkeyFrames > 0);
+  if (drivers > 1) {
+    fprintf(stderr, "dorno7: --play, --replay and --monkey exclude each other\n");
+    return false;
+  }
+  options.drive.logEvents = options.logEvents;
+  options.drive.gameDir = options.start.gameDir;
   return true;
+}
+
+bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+  return ReadBackBuffer(rgba, width, height);
 }
 
 }  // namespace
@@ -141,7 +193,11 @@ int main(int argc, char** argv) {
   if (g_options.logEvents) RegisterProcess(&logger);
   EngineHooks().frameDrawn = FrameDrawn;
 
-  int code = RunGame(g_options.start);
+  IPlatform* driven = BeginDrivenSession(*platform, g_options.drive, {ReadFrame, WritePng});
+  if (!driven) return 1;
+  SetPlatform(driven);
+
+  int code = EndDrivenSession(RunGame(g_options.start));
 
   if (code == 0 && !g_options.screenshot.empty()) {
     if (g_lastFrame.empty()) {

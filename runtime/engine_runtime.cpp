@@ -17,6 +17,7 @@
 #include "engine/init_engine.h"
 #include "engine/log.h"
 #include "engine/project_file.h"
+#include "engine/random_seed.h"
 #include "persist/save_file.h"
 #include "persist/settings.h"
 #include "platform/platform.h"
@@ -115,7 +116,7 @@ void CreateSounds() {
   g_soundSource = new CResourceSoundSource();
   g_sounds = new CSounds(AudioOutput(), g_soundSource);
   // Variants of sound groups differ from run to run, like every other random choice.
-  g_sounds->SeedRandom(Platform().GetTickCount());
+  g_sounds->SeedRandom(EngineRandomSeed());
 }
 
 void SetTextureBorder(int border) { TextureCaps().border = border; }

@@ -207,6 +207,8 @@ ScriptThreadSlot* GetScriptThreadSlot(int index) {
   return &Threads().slots[index];
 }
 
+int ScriptThreadsStarted() { return g_nextId; }
+
 int StartScriptThread(ScriptFunction entry, void* argument) {
   int id = g_nextId++;
   TScriptThreads& threads = Threads();

@@ -82,6 +82,8 @@ int StartScriptThread(ScriptFunction entry, void* argument = nullptr);
 // not yet carried out is dropped.
 void StopScriptThread(int id);
 void StopAllScriptThreads();
+// How many script threads have been started so far (ids run on from 0).
+int ScriptThreadsStarted();
 // True when the slot with that id (any slot for -1) is running, waiting or
 // about to start.
 bool IsScriptThreadRunning(int id);
