@@ -1,8 +1,14 @@
 #include "episode/episode_interface.h"
 
-#include "engine/log.h"
+#include "episode/episode_start.h"
+#include "ui/adv_interface.h"
 
-// Until the adventure interface and the menu exist these have nothing to act on.
-void HoldInHand(CScriptItem*) { Log(LogWarning, "No adventure interface to hold an item"); }
-void SetSceneFrameHook(void (*)(int, int, int)) {}
-void OpenMainMenu(ScriptThreadSlot*) { Log(LogWarning, "No menu to open"); }
+void HoldInHand(CScriptItem* item) {
+  if (CAdvInterface* adv = AdvInterface()) adv->HoldItem(item);
+}
+
+void SetSceneFrameHook(void (*hook)(int x, int y, int click)) {
+  if (CAdvInterface* adv = AdvInterface()) adv->SceneHooks().frame = hook;
+}
+
+void OpenMainMenu(ScriptThreadSlot* slot) { OpenEpisodeMenu(slot); }

@@ -20,7 +20,7 @@
 
 namespace {
 
-// The scene entered at start while the program has no episode.
+// The scene entered at start in a game folder without the episode.
 constexpr const char* kDemoScene = "\\Scenes\\Demo\\Demo.scn";
 
 struct TOptions {
@@ -29,7 +29,7 @@ struct TOptions {
   std::string screenshot;
   bool logEvents = false;
   std::string fatal;
-  std::string scene = kDemoScene;
+  std::string scene;  // empty: the episode's menu
   TDriveOptions drive;
 };
 
@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
 
   InstallEngineRuntime();
   SetStartScene(g_options.scene);
+  SetDefaultScene(kDemoScene);
 
   CEventLogger logger;
   if (g_options.logEvents) RegisterProcess(&logger);

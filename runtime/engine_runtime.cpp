@@ -18,6 +18,8 @@
 #include "engine/log.h"
 #include "engine/project_file.h"
 #include "engine/random_seed.h"
+#include "episode/episode_start.h"
+#include "episode/registrations.h"
 #include "persist/save_file.h"
 #include "persist/settings.h"
 #include "platform/platform.h"
@@ -50,6 +52,7 @@ CScene* g_scene = nullptr;
 TProjectFile g_project;
 bool g_projectRead = false;
 std::string g_startScene;
+std::string g_defaultScene;
 
 void CreateStores() {
   Props();
@@ -152,13 +155,21 @@ void ReleaseProject() {
   g_projectRead = false;
 }
 
-// Until the episode's start script exists: the texts of the chosen
-// languages (the menu would load them) and the start scene.
+// Archives with the episode's hero scene start the episode: its menu, or
+// the episode's scene named on the command line. Any other scene (the demo)
+// is loaded on its own, without interface or scripts.
 void EnterStartScene() {
   LoadTextsForSettings(EngineValues().language.c_str());
-  if (g_startScene.empty()) return;
+  const bool episode = g_resources && g_resources->FindFile(kHeroSceneFile) >= 0;
+  CScriptScene* direct = EpisodeSceneOfFile(g_startScene.c_str());
+  if (episode && (g_startScene.empty() || direct)) {
+    StartEpisode(direct);
+    return;
+  }
+  const std::string& file = g_startScene.empty() ? g_defaultScene : g_startScene;
+  if (file.empty()) return;
   delete g_scene;
-  g_scene = new CScene(g_startScene.c_str());
+  g_scene = new CScene(file.c_str());
   g_scene->Load();
 }
 
@@ -180,6 +191,7 @@ void StartAudio() { AudioOutput().Init(); }
 }  // namespace
 
 void SetStartScene(const std::string& archiveName) { g_startScene = archiveName; }
+void SetDefaultScene(const std::string& archiveName) { g_defaultScene = archiveName; }
 const std::string& StartScene() { return g_startScene; }
 const TProjectFile& LoadedProject() { return g_project; }
 

@@ -11,11 +11,15 @@ struct TProjectFile;
 // Installs every step and hook; the program calls it before RunGame.
 void InstallEngineRuntime();
 
-// The scene the engine enters at the end of the initialisation while the
-// program has no episode start script: an archive name such as
-// "\Scenes\Demo\Demo.scn". Empty: nothing is entered.
+// The scene the engine enters at the end of the initialisation: an archive
+// name such as "\Scenes\Doma\Doma.scn". Empty: the episode's menu when the
+// archives hold the episode, else the default scene. A scene of the episode
+// is entered with the episode around it; any other is loaded on its own.
 void SetStartScene(const std::string& archiveName);
 const std::string& StartScene();
+// The scene entered when neither a start scene nor the episode is there
+// (the demo game's scene). Empty: nothing is entered.
+void SetDefaultScene(const std::string& archiveName);
 
 // The project file as read by the initialisation; empty again once its
 // fonts and sound groups are taken over.

@@ -1,0 +1,125 @@
+#include "episode/episode_start.h"
+
+#include <strings.h>
+
+#include "commands/script_commands.h"
+#include "engine/log.h"
+#include "episode/registrations.h"
+#include "episode/script_helpers.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+#include "ui/adv_interface.h"
+
+namespace {
+
+// The engine's objects of the episode live until the process ends.
+CScene* g_heroScene = nullptr;
+CAdvInterface* g_interface = nullptr;
+
+TAdvInterfaceConfig InterfaceConfig() {
+  TAdvInterfaceConfig c;
+  c.menuButton = "Tlac_menu";
+  c.menuButtonDown = "Tlac_menu_down";
+  c.inventoryButton = "Tlac_inv";
+  c.inventoryButtonDown = "Tlac_Inv_down";
+  c.cursorMain = "CursorMain";
+  c.cursorNo = "CursorNo";
+  c.cursorHelp = "CursorHelp";
+  c.scrollLeft = "ScrollLeft";
+  c.scrollRight = "ScrollRight";
+  c.caretNode = "Cursor";
+  const char* cursors[kCursorKinds] = {
+      "",
+      "CursorPouzije",
+      "CursorMluvi",
+      "CursorProhlizi",
+      "CursorPouzije",
+      "",
+      "CursorGoUp",
+      "CursorGoDown",
+      "CursorGoLeft",
+      "CursorGoRight",
+      "CursorGoLUp",
+      "CursorGoLDown",
+      "CursorGoRUp",
+      "CursorGoRDown",
+  };
+  for (int kind = 0; kind < kCursorKinds; ++kind) c.cursorNodes[kind] = cursors[kind];
+  c.labelOffsetKindX = 100;
+  c.labelOffsetKindY = 70;
+  c.labelOffsetX = 70;
+  c.labelOffsetY = 70;
+
+  TInventoryConfig& inv = c.inventory;
+  inv.panelNode = "inventar";
+  inv.itemEventScene = kItemScene;
+  inv.columns = 6;
+  inv.rows = 3;
+  inv.cellWidth = inv.cellHeight = 192;
+  inv.gridX = 310;
+  inv.gridY = 100;
+  inv.openX = 0;
+  inv.openY = 0;
+  inv.closedX = -526;
+  inv.pageStep = 6;
+  inv.hoverMarker = "items_active";
+  inv.upArrowHover = "posun_nahoru";
+  inv.upArrowActive = "posun_nahoru_act";
+  inv.downArrowHover = "posun_dolu";
+  inv.downArrowActive = "posun_dolu_act";
+  // No arrow rectangles: the wheel scrolls the panel.
+  inv.upX1 = inv.upX2 = inv.upY1 = inv.upY2 = 0;
+  inv.downX1 = inv.downX2 = inv.downY1 = inv.downY2 = 0;
+  inv.heldOffsetX = inv.heldOffsetY = 20;
+  inv.helpOffsetX = inv.helpOffsetY = 96;
+  inv.stayOpen = true;
+
+  TDialogConfig& dialog = c.dialog;
+  dialog.rowNode = "DialItem";
+  dialog.highlightNode = "DialItemSel";
+  dialog.rowHeight = 85;
+  dialog.textOffsetY = 0;
+  dialog.defaultTextId = 3459;
+  dialog.textR = 209;
+  dialog.textG = 145;
+  dialog.textB = 3;
+  dialog.maxRows = 19;
+
+  THintPageConfig& hints = c.hints;
+  hints.x = 580;
+  hints.firstY = 802;
+  hints.font = 1;
+  hints.maxLines = 6;
+  hints.lineHeight = 46;
+  hints.maxWidth = 650;
+  return c;
+}
+
+}  // namespace
+
+CScriptScene* EpisodeSceneOfFile(const char* archiveName) {
+  if (!archiveName) return nullptr;
+  for (const TEpisodeSceneDef& def : EpisodeScenes())
+    if (strcasecmp(def.file, archiveName) == 0) return FindScriptScene(def.name);
+  return nullptr;
+}
+
+void StartEpisode(CScriptScene* directScene) {
+  EpisodeRegistrationCount();
+  // 1. The hero, whose scene stays loaded under every other.
+  if (!g_heroScene) {
+    g_heroScene = new CScene(kHeroSceneFile);
+    g_heroScene->Load();
+    if (CSceneNode* hero = g_heroScene->FindNode(kHeroName)) hero->Show();
+    CharacterShow(kHeroName);
+  }
+  // 2. The interface scene: cursors, buttons, panels, music and fades.
+  CScriptScene& ui = ScriptScene(kItemScene);
+  if (ui.Nodes().Count() == 0) ui.Load();
+  // 3. The adventure interface.
+  if (!g_interface) g_interface = new CAdvInterface(&ui, &ScriptScene("Menu"), InterfaceConfig());
+  // 4. The menu scene, or the scene asked for.
+  g_interface->EnterScene(directScene ? directScene : &ScriptScene("Menu"), nullptr, nullptr);
+}
+
+void OpenEpisodeMenu(ScriptThreadSlot*) {}
