@@ -1,5 +1,8 @@
 #include "persist/save_game.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "persist/save_file.h"
 #include "text/text_db.h"
 
@@ -12,12 +15,19 @@ bool SaveGame(const char* baseName, CAdvSave& save, ISaveGameHost& host) {
 }
 
 int LoadGame(const char* baseName, const CAdvSave& save, ISaveGameHost& host) {
+  // The running game's values, put back when the savegame names a scene
+  // that no longer exists: a failed load changes nothing.
+  const std::vector<uint8_t> running = BuildSaveFile(SaveMapGame, -1, nullptr);
   if (!ReadSaveFile(baseName, SaveMapGame)) return 1;
-  if (!host.HasScene(save.sceneName.c_str())) return 1;
-  if (!save.returnSceneName.empty()) {
-    if (!host.HasScene(save.returnSceneName.c_str())) return 1;
-    host.SetReturnScene(save.returnSceneName.c_str(), save.returnPos);
+  const bool scenesExist =
+      host.HasScene(save.sceneName.c_str()) &&
+      (save.returnSceneName.empty() || host.HasScene(save.returnSceneName.c_str()));
+  if (!scenesExist) {
+    ReadSaveData(running.data(), running.size(), SaveMapGame);
+    return 1;
   }
+  if (!save.returnSceneName.empty())
+    host.SetReturnScene(save.returnSceneName.c_str(), save.returnPos);
   host.EnterSavedScene(save.sceneName.c_str(), save.heroPos);
   return 0;
 }

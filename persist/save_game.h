@@ -27,5 +27,6 @@ class ISaveGameHost {
 // the file could not be written. A negative label id stores its text.
 bool SaveGame(const char* baseName, CAdvSave& save, ISaveGameHost& host);
 // Reads the game map and enters the saved scene: 0 on success, 1 when the
-// file is not readable or a saved scene no longer exists.
+// file is not readable or a saved scene no longer exists; the game map is
+// then as it was.
 int LoadGame(const char* baseName, const CAdvSave& save, ISaveGameHost& host);

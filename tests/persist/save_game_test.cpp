@@ -98,11 +98,20 @@ TEST_F(SaveGameTest, FailuresAreReported) {
   std::u16string label = SaveSlotLabel(3);
   EXPECT_EQ(label.substr(label.find(u' ') + 1), u"Invalid text ID");
 
-  host_.scenes = {"Doma"};  // the saved scene is gone
-  EXPECT_EQ(LoadGame("Dorno7Save3", save_, host_), 1);
+  // A savegame naming a scene that is gone, as the current or the return
+  // scene, leaves the running game's values as they were.
+  value_ = 9;
+  ASSERT_TRUE(SaveGame("Dorno7Save5", save_, host_));  // Park, value 9
   host_.scene = "Doma";
   host_.returnScene = "Gone";
   ASSERT_TRUE(SaveGame("Dorno7Save4", save_, host_));
-  EXPECT_EQ(LoadGame("Dorno7Save4", save_, host_), 1);
+  value_ = 2;
+  save_.sceneName = "Ulice";
+  host_.scenes = {"Doma", "Ulice"};
+  for (const char* name : {"Dorno7Save5", "Dorno7Save4"}) {
+    EXPECT_EQ(LoadGame(name, save_, host_), 1) << name;
+    EXPECT_EQ(value_.Get(), 2) << name;
+    EXPECT_EQ(save_.sceneName, "Ulice") << name;
+  }
   EXPECT_TRUE(host_.calls.empty());
 }
