@@ -270,17 +270,24 @@ std::string SaveSlotName(int slot) {
 }
 
 std::u16string SaveSlotLabel(int slot) {
+  std::u16string label;
   std::string base = SaveSlotName(slot);
-  TFilePtr file(std::fopen(SaveFilePath(base.c_str()).c_str(), "rb"));
-  TSaveHeader header;
-  if (!file || !ReadSaveHeader(file.get(), header))
+  if (!ReadSlotLabel(base.c_str(), slot == kAutoSaveSlot, label))
     return GetText(slot == kAutoSaveSlot ? 100019 : 100020);
+  return label;
+}
+
+bool ReadSlotLabel(const char* baseName, bool automatic, std::u16string& label) {
+  label.clear();
+  TFilePtr file(std::fopen(SaveFilePath(baseName).c_str(), "rb"));
+  TSaveHeader header;
+  if (!file || !ReadSaveHeader(file.get(), header)) return false;
 
   TSaveTime time = UnpackSaveTime(header.savedAt);
   char date[48];
   std::snprintf(date, sizeof date, "%i/%i-%i:%.2i ", time.day, time.month + 1, time.hour,
                 time.minute);
-  std::u16string label = Ascii16(date);
+  label = Ascii16(date);
   if (header.labelIsTextId) {
     label += GetText(header.label);
   } else if (header.label >= 2 && header.label <= 2000) {
@@ -298,9 +305,9 @@ std::u16string SaveSlotLabel(int slot) {
       }
     }
   }
-  if (slot == kAutoSaveSlot) {
+  if (automatic) {
     label += u" ";
     label += GetText(100019);
   }
-  return label;
+  return true;
 }

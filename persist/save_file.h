@@ -96,3 +96,6 @@ std::string SaveSlotName(int slot);
 // and the location, slot 0 with text 100019 added; text 100019 (slot 0) or
 // 100020 when the file is missing or invalid.
 std::u16string SaveSlotLabel(int slot);
+// The label of a valid savegame `baseName` (the automatic one with text
+// 100019 added); false, with an empty label, when missing or invalid.
+bool ReadSlotLabel(const char* baseName, bool automatic, std::u16string& label);
