@@ -165,6 +165,8 @@ int MapKey(int key, int mods) {
       return 8;
     case KeyEnter:
       return 9;
+    case KeyTab:
+      return 10;
     case KeyDelete:
       return 12;
     case KeyBackspace:

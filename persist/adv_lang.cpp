@@ -61,14 +61,24 @@ const char16_t* LanguageDisplayName(const char* code) {
   return language ? language->displayName : GetText(100026);
 }
 
-const std::vector<std::string>& AvailableTextLanguages() {
-  static const std::vector<std::string> languages = {"cze"};
+namespace {
+std::vector<std::string>& TextLanguages() {
+  static std::vector<std::string> languages = {"cze"};
   return languages;
 }
-
-const std::vector<std::string>& AvailableVoiceLanguages() {
-  static const std::vector<std::string> languages = {"cze"};
+std::vector<std::string>& VoiceLanguages() {
+  static std::vector<std::string> languages = {"cze"};
   return languages;
+}
+}  // namespace
+
+const std::vector<std::string>& AvailableTextLanguages() { return TextLanguages(); }
+const std::vector<std::string>& AvailableVoiceLanguages() { return VoiceLanguages(); }
+
+void SetAvailableLanguages(const std::vector<std::string>& texts,
+                           const std::vector<std::string>& voices) {
+  TextLanguages() = texts;
+  VoiceLanguages() = voices;
 }
 
 std::string ChooseLanguage(const char* setting, const std::vector<std::string>& available,

@@ -39,9 +39,11 @@ const char16_t* LanguageDisplayName(const char* code);
 // The table entry of a code (ignoring case), or nullptr.
 const TLanguage* FindLanguage(const char* code);
 
-// The languages this episode ships.
+// The languages the game ships ("cze" each until the menu is configured).
 const std::vector<std::string>& AvailableTextLanguages();
 const std::vector<std::string>& AvailableVoiceLanguages();
+void SetAvailableLanguages(const std::vector<std::string>& texts,
+                           const std::vector<std::string>& voices);
 
 // The language actually used: for "sys" the available one equal to the
 // start-up code ("CZE", "GER", "ENG"), else the one equal to the setting,

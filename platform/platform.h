@@ -58,6 +58,7 @@ enum TKey {
   KeyV,
   KeyPadPlus,
   KeyPadMinus,
+  KeyTab,
 };
 enum TKeyMod { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 

@@ -42,6 +42,8 @@ class CSceneObjectSound : public CSceneObject {
   int FileId() const { return fileId_; }
   int LastItem() const { return lastItem_; }
   int32_t NoRestartUntil() const { return noRestartUntil_; }
+  // A time already passed lets the next show start the music again.
+  void SetNoRestartUntil(int32_t time) { noRestartUntil_ = time; }
 
  private:
   int fileId_ = kNeverStarted;

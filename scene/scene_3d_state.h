@@ -24,6 +24,9 @@ struct TScene3DState {
 
   TLightSlot lights[kLightSlots];  // slot numbers 1..8 are lights[0..7]
 
+  // The AspectRatio setting as the menu hands it over when it is built.
+  bool aspectRatio = false;
+
   float shadowX = 0, shadowY = 0, shadowZ = 0;
   float shadowColor[4] = {0, 0, 0, 0};
   bool shadowIsPoint = false;

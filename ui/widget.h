@@ -55,7 +55,11 @@ enum TUIInputCode {
 // Key codes of key events that widgets react to.
 enum TUIKeyCode {
   UIKeyLeft = 4,
+  UIKeyUp = 5,
   UIKeyRight = 6,
+  UIKeyDown = 7,
+  UIKeyEnter = 9,
+  UIKeyTab = 10,
   UIKeyDelete = 12,
   UIKeyBackspace = 13,
   UIKeyHome = 14,

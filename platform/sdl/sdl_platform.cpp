@@ -78,6 +78,8 @@ int TranslateKey(SDL_Keycode key) {
       return KeyPadPlus;
     case SDLK_KP_MINUS:
       return KeyPadMinus;
+    case SDLK_TAB:
+      return KeyTab;
     default:
       return KeyOther;
   }

@@ -57,6 +57,7 @@ TEST_F(WindowProcTest, KeyMap) {
       {KeyDown, 0, 7},
       {KeySpace, 0, 8},
       {KeyEnter, 0, 9},
+      {KeyTab, 0, 10},
       {KeyDelete, 0, 12},
       {KeyBackspace, 0, 13},
       {KeyHome, 0, 14},
