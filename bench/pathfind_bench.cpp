@@ -1,65 +1,43 @@
 // One path search across the walk grid of a 1921 x 1200 scene with 4 x 4
 // cells (481 x 300): through a row of walls whose gaps alternate between
-// top and bottom, and across a field of scattered blocks. The nearest-cell
-// search from the middle of a large blocked area for comparison.
+// top and bottom, across a field of scattered blocks and through rooms
+// (the grids of the path tests). The nearest-cell search from the middle of
+// a large blocked area for comparison.
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include <cmath>
 
 #include "characters/path_finder.h"
 #include "platform/test/test_platform.h"
+#include "tests/pathfind/path_grids.h"
 
 namespace {
 
-constexpr int kWidth = 481, kHeight = 300, kCell = 4;
+using path_grids::Blocks;
+using path_grids::Fill;
+using path_grids::kCell;
+using path_grids::kHeight;
+using path_grids::Rooms;
+using path_grids::Walls;
 
-void Fill(WalkGrid& grid, int x0, int y0, int x1, int y1, uint8_t value) {
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) grid.SetCell(x, y, value);
-}
-
-// Eight walls of 6 cells, gaps of 20 cells at the bottom and top in turn.
-WalkGrid Walls() {
-  WalkGrid grid;
-  grid.CreateForPixels(1921, 1200, kCell, kCell);
-  Fill(grid, 0, 0, kWidth, kHeight, 1);
-  for (int i = 0; i < 8; ++i) {
-    const int x = 40 + i * 52;
-    if (i % 2)
-      Fill(grid, x, 20, x + 6, kHeight, 0);
-    else
-      Fill(grid, x, 0, x + 6, kHeight - 20, 0);
-  }
-  return grid;
-}
-
-// 400 blocks of 4..24 cells on a side, placed by a fixed seed.
-WalkGrid Blocks() {
-  WalkGrid grid;
-  grid.CreateForPixels(1921, 1200, kCell, kCell);
-  Fill(grid, 0, 0, kWidth, kHeight, 1);
-  std::mt19937 random(7);
-  for (int i = 0; i < 400; ++i) {
-    const int x = static_cast<int>(random() % kWidth), y = static_cast<int>(random() % kHeight);
-    const int w = 4 + static_cast<int>(random() % 21), h = 4 + static_cast<int>(random() % 21);
-    Fill(grid, x, y, std::min(x + w, kWidth), std::min(y + h, kHeight), 0);
-  }
-  // Keep the two ends walkable.
-  Fill(grid, 0, 140, 8, 160, 1);
-  Fill(grid, kWidth - 8, 140, kWidth, 160, 1);
-  return grid;
-}
-
-void RunSearch(benchmark::State& state, WalkGrid& grid) {
+// Also reports the walked length in cells.
+void RunSearch(benchmark::State& state, WalkGrid& grid, int fx = 8, int fy = 600, int tx = 1910,
+               int ty = 600) {
   InstallTestPlatform();
   PathOutcome outcome = PathOutcome::Direct;
   int points = 0;
   for (auto _ : state) {
-    points = FindPath(grid, 8, 600, 1910, 600, &outcome);
+    points = FindPath(grid, fx, fy, tx, ty, &outcome);
     benchmark::DoNotOptimize(grid.path.data());
   }
+  double length = 0;
+  for (int i = 0; i + 1 < points; ++i)
+    length += std::hypot(grid.path[2 * i + 2] - grid.path[2 * i],
+                         grid.path[2 * i + 3] - grid.path[2 * i + 1]) /
+              kCell;
   state.counters["points"] = points;
   state.counters["found"] = outcome == PathOutcome::Found;
+  state.counters["cells_walked"] = length;
 }
 
 void BM_FindPathThroughWalls(benchmark::State& state) {
@@ -73,6 +51,12 @@ void BM_FindPathAcrossBlocks(benchmark::State& state) {
   RunSearch(state, grid);
 }
 BENCHMARK(BM_FindPathAcrossBlocks)->Unit(benchmark::kMicrosecond);
+
+void BM_FindPathThroughRooms(benchmark::State& state) {
+  WalkGrid grid = Rooms();
+  RunSearch(state, grid, 40, 40, 1880, 1160);
+}
+BENCHMARK(BM_FindPathThroughRooms)->Unit(benchmark::kMicrosecond);
 
 void BM_NearestCellInABlockedArea(benchmark::State& state) {
   InstallTestPlatform();

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <queue>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -231,6 +234,81 @@ void OfferCandidates(const WalkGrid& grid, std::vector<TCell> raw, bool rawStart
   }
 }
 
+// Walked length of a path in cells.
+double PathLength(const std::vector<TCell>& p) {
+  double length = 0;
+  for (size_t i = 1; i < p.size(); ++i)
+    length +=
+        std::sqrt(static_cast<double>(SquaredDistance(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y)));
+  return length;
+}
+
+// The shortest way over walkable cells, 8-connected (diagonal steps only
+// past two walkable neighbours, costs 10 and 14), start to goal; empty when
+// the goal cannot be reached.
+std::vector<TCell> ShortestCells(const WalkGrid& grid, TCell start, TCell goal) {
+  const int w = grid.Width(), h = grid.Height();
+  const size_t cells = static_cast<size_t>(w) * h;
+  // Reused from search to search (a grid of 480 x 300 cells needs 1.2 MB);
+  // searches run on the main thread or on a script thread holding the baton.
+  static std::vector<uint32_t> cost;
+  static std::vector<int32_t> from;
+  cost.assign(cells, UINT32_MAX);
+  from.resize(cells);
+  const uint8_t* walkable = grid.Cells();
+  auto estimate = [&](int x, int y) {
+    const int ex = std::abs(goal.x - x), ey = std::abs(goal.y - y);
+    return static_cast<uint32_t>(10 * std::max(ex, ey) + 4 * std::min(ex, ey));
+  };
+  // With the octile estimate a step raises the estimated total by 0 to 28,
+  // so open cells wait in 32 buckets by estimated total, taken in turn.
+  constexpr int kBuckets = 32;
+  static std::vector<int32_t> buckets[kBuckets];
+  for (std::vector<int32_t>& bucket : buckets) bucket.clear();
+  const int32_t first = start.y * w + start.x, last = goal.y * w + goal.x;
+  cost[first] = 0;
+  from[first] = -1;
+  uint32_t current = estimate(start.x, start.y);
+  buckets[current % kBuckets].push_back(first);
+  size_t waiting = 1;
+  while (waiting > 0) {
+    std::vector<int32_t>& bucket = buckets[current % kBuckets];
+    if (bucket.empty()) {
+      ++current;
+      continue;
+    }
+    const int32_t i = bucket.back();
+    bucket.pop_back();
+    --waiting;
+    const int x = i % w, y = i / w;
+    const uint32_t g = cost[i];
+    if (g + estimate(x, y) != current) continue;  // reached more cheaply since
+    if (i == last) break;
+    for (int dy = -1; dy <= 1; ++dy) {
+      const int ny = y + dy;
+      if (ny < 0 || ny >= h) continue;
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = x + dx;
+        if ((dx == 0 && dy == 0) || nx < 0 || nx >= w) continue;
+        const int32_t n = ny * w + nx;
+        if (!walkable[n]) continue;
+        if (dx && dy && (!walkable[y * w + nx] || !walkable[ny * w + x])) continue;
+        const uint32_t ng = g + (dx && dy ? 14 : 10);
+        if (ng >= cost[n]) continue;
+        cost[n] = ng;
+        from[n] = i;
+        buckets[(ng + estimate(nx, ny)) % kBuckets].push_back(n);
+        ++waiting;
+      }
+    }
+  }
+  std::vector<TCell> path;
+  if (cost[last] == UINT32_MAX) return path;
+  for (int32_t i = last; i != -1; i = from[i]) path.push_back({i % w, i / w});
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
 std::vector<TCell> RawPath(const WalkGrid& grid) {
   std::vector<TCell> raw(grid.path.size() / 2);
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = {grid.path[2 * i], grid.path[2 * i + 1]};
@@ -302,29 +380,38 @@ bool NearestCell(const WalkGrid& grid, int level, int& x, int& y) {
 
 bool CellsVisible(const WalkGrid& grid, int ax, int ay, int bx, int by) {
   if (ax == bx && ay == by) return true;  // identical points
-  // Both ends are stepped on. With them inside, every step lies in their
-  // bounding box, so the cells are read without further bounds checks.
+  // With both ends inside, every cell examined lies in their bounding box.
   if (!grid.Cell(ax, ay) || !grid.Cell(bx, by)) return false;
   const uint8_t* cells = grid.Cells();
   const size_t width = static_cast<size_t>(grid.Width());
-  const int dx = bx - ax, dy = by - ay;
-  const bool alongX = std::abs(dx) >= std::abs(dy);
-  const int steps = alongX ? std::abs(dx) : std::abs(dy);
-  const int major = alongX ? dx : dy, minor = alongX ? dy : dx;
-  const int majorStep = major > 0 ? 1 : -1, minorSign = minor < 0 ? -1 : 1;
-  const int minorSize = std::abs(minor);
-  // At step k the minor offset is k * minor / steps truncated toward zero,
-  // kept as quotient and remainder of k * |minor| instead of dividing.
-  int quotient = 0, remainder = 0;
-  for (int k = 1; k < steps; ++k) {
-    remainder += minorSize;
-    if (remainder >= steps) {
-      remainder -= steps;
-      ++quotient;
+  auto free = [&](int x, int y) { return cells[static_cast<size_t>(y) * width + x] != 0; };
+  if (ax == bx) {
+    for (int y = std::min(ay, by) + 1; y < std::max(ay, by); ++y)
+      if (!free(ax, y)) return false;
+    return true;
+  }
+  // The hero walks the straight line between the cells' top-left corners,
+  // so every cell that line passes through is examined, whichever end it
+  // starts from. Column c holds the part with c <= x < c + 1; its rows
+  // follow from y at both edges of the column (exact rationals).
+  if (ax > bx) {
+    std::swap(ax, bx);
+    std::swap(ay, by);
+  }
+  const long long dx = bx - ax, dy = by - ay;
+  auto floorDiv = [](long long n, long long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
+  for (int c = ax; c < bx; ++c) {
+    const long long n0 = (c - ax) * dy, n1 = (c + 1 - ax) * dy;
+    long long top, bottom;
+    if (dy >= 0) {
+      top = floorDiv(n0, dx);
+      bottom = std::max(top, -floorDiv(-n1, dx) - 1);  // rows below y at the right edge
+    } else {
+      top = floorDiv(n1, dx);
+      bottom = floorDiv(n0, dx);
     }
-    const int along = k * majorStep, across = minorSign * quotient;
-    const int x = ax + (alongX ? along : across), y = ay + (alongX ? across : along);
-    if (cells[static_cast<size_t>(y) * width + x] == 0) return false;
+    for (long long r = top; r <= bottom; ++r)
+      if (!free(c, static_cast<int>(ay + r))) return false;
   }
   return true;
 }
@@ -366,6 +453,16 @@ int FindPath(WalkGrid& grid, int fromX, int fromY, int toX, int toY, PathOutcome
   // failed one would offer the straight line through blocked cells.
   if (search.Run(goal, start, start, goal))
     OfferCandidates(grid, RawPath(grid), false, best, bestLength);
+
+  // The scanline search follows walls and can wander far round obstacles;
+  // the smoothed shortest way replaces it when it is clearly shorter.
+  if (bestLength >= 0) {
+    const std::vector<TCell> shortest = ShortestCells(grid, start, goal);
+    std::vector<TCell> smoothed;
+    if (shortest.size() >= 2 && Smooth(grid, shortest, smoothed) >= 0 &&
+        PathLength(smoothed) * 1.05 < PathLength(best))
+      best = smoothed;
+  }
 
   if (bestLength < 0) {
     result = PathOutcome::Overflow;

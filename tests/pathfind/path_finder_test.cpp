@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,8 +41,8 @@ Points PathOf(const WalkGrid& grid) {
   return points;
 }
 
-// Every point on a walkable cell and every segment in line of sight (from
-// either end, as the smoothing may have looked the other way).
+// Every point on a walkable cell, every segment in line of sight, and every
+// pixel the walk between two points crosses on a walkable cell.
 void ExpectWalkable(const WalkGrid& grid) {
   const Points p = PathOf(grid);
   const int cw = grid.CellWidth(), ch = grid.CellHeight();
@@ -48,8 +51,15 @@ void ExpectWalkable(const WalkGrid& grid) {
     if (i + 1 == p.size()) break;
     const int ax = p[i].first / cw, ay = p[i].second / ch;
     const int bx = p[i + 1].first / cw, by = p[i + 1].second / ch;
-    EXPECT_TRUE(CellsVisible(grid, ax, ay, bx, by) || CellsVisible(grid, bx, by, ax, ay))
+    EXPECT_TRUE(CellsVisible(grid, ax, ay, bx, by))
         << "segment " << i << " (" << ax << "," << ay << ")-(" << bx << "," << by << ")";
+    const int dx = p[i + 1].first - p[i].first, dy = p[i + 1].second - p[i].second;
+    const int steps = 4 * std::max(std::abs(dx), std::abs(dy));
+    for (int s = 1; s < steps; ++s) {
+      const int x = static_cast<int>(std::floor(p[i].first + double(s) * dx / steps));
+      const int y = static_cast<int>(std::floor(p[i].second + double(s) * dy / steps));
+      EXPECT_NE(grid.LevelAt(x, y), 0) << "segment " << i << " crosses pixel " << x << "," << y;
+    }
   }
 }
 
@@ -136,7 +146,9 @@ TEST(NearestCell, MovesThePointToTheNearestMatchingCorner) {
   EXPECT_EQ(y, 9);
 }
 
-TEST(CellsVisible, StepsAlongTheLongerAxisFromTheFirstPoint) {
+// The line between the two cells' top-left corners, the way the hero
+// walks it: every cell it passes through, the same from either end.
+TEST(CellsVisible, ExaminesEveryCellTheWalkBetweenTheCornersCrosses) {
   const WalkGrid grid = Grid(
       "....\n"
       ".#..\n"
@@ -149,8 +161,14 @@ TEST(CellsVisible, StepsAlongTheLongerAxisFromTheFirstPoint) {
       {1, 1, 1, 1, true},               // identical points, even on a blocked cell
       {0, 0, 3, 0, true},               // along a free row
       {0, 1, 3, 1, false},              // through the blocked cell
-      {0, 0, 3, 2, true},               // (1,0) (2,1) (3,2): 2/3 truncates to 0
-      {3, 2, 0, 0, false},              // (2,2) (1,1) (0,0): the same line seen from the other end
+      {0, 0, 3, 2, false},              // crosses (1,1) at x 1.5..2
+      {3, 2, 0, 0, false},              // the same line from the other end
+      {0, 2, 2, 1, false},              // up and right: at x 1..2 the line is in row 1
+      {2, 1, 0, 2, false},              // the same from the other end
+      {2, 0, 3, 2, true},               // down column 2, then into (3,2) at its corner
+      {0, 2, 0, 0, true},               // up the free column 0
+      {0, 0, 2, 2, false},              // the diagonal runs through (1,1)
+      {1, 0, 3, 2, true},               // corner to corner: (1,0), (2,1), (3,2) only
       {0, 0, 0, 3, false},              // ends outside the grid
       {-1, 0, 2, 0, false},             // begins outside the grid
       {0, 0, INT_MAX, INT_MIN, false},  // far outside: nothing is stepped
@@ -207,9 +225,10 @@ TEST(FindPath, GoesAroundAWallThroughItsGap) {
   PathOutcome outcome;
   const int n = FindPath(grid, 1, 1, 17, 1, &outcome);
   EXPECT_EQ(outcome, PathOutcome::Found);
-  EXPECT_EQ(PathOf(grid), (Points{{0, 0}, {8, 8}, {16, 0}}))
-      << "one corner in the gap: both legs diagonal";
-  EXPECT_EQ(n, 3);
+  // Down into the gap, along it and up out of it: a walk straight up from
+  // (8,8) to the goal would cross the wall's lowest cell.
+  EXPECT_EQ(PathOf(grid), (Points{{0, 0}, {8, 8}, {12, 8}, {16, 0}}));
+  EXPECT_EQ(n, 4);
   ExpectWalkable(grid);
 }
 
@@ -224,8 +243,8 @@ TEST(FindPath, TheLastLegIsCheckedForLineOfSightToo) {
   PathOutcome outcome;
   FindPath(grid, 0, 2, 2, 0, &outcome);
   EXPECT_EQ(outcome, PathOutcome::Found);
-  // (2,0) sees (1,2) over (2,1): the shorter of the candidates.
-  EXPECT_EQ(PathOf(grid), (Points{{0, 2}, {1, 2}, {2, 0}}));
+  // Round the corner: from (1,2) to (2,0) the walk would climb column 1.
+  EXPECT_EQ(PathOf(grid), (Points{{0, 2}, {2, 2}, {2, 0}}));
   ExpectWalkable(grid);
 }
 
@@ -244,8 +263,8 @@ TEST(FindPath, FollowsTheGridBorder) {
   ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(p.front(), (std::pair<int, int>{0, 0}));
   EXPECT_EQ(p.back(), (std::pair<int, int>{15, 15}));
-  // One turn on the left or top edge.
-  EXPECT_TRUE(p[1].first == 0 || p[1].second == 0) << p[1].first << "," << p[1].second;
+  // One turn, on the walkable ring.
+  EXPECT_NE(grid.LevelAt(p[1].first, p[1].second), 0) << p[1].first << "," << p[1].second;
   ExpectWalkable(grid);
 }
 
