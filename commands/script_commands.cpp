@@ -318,6 +318,13 @@ void ClearScheduledScripts() { g_scheduled.clear(); }
 
 int ScheduledScriptCount() { return static_cast<int>(g_scheduled.size()); }
 
+int DueScheduledScriptCount() {
+  int count = 0;
+  for (const TScheduledScript& entry : g_scheduled)
+    if (entry.due > 0) ++count;
+  return count;
+}
+
 bool IsScheduledScriptThread(int id) {
   if (id < 0) return false;
   for (const TScheduledScript& entry : g_scheduled)

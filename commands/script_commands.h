@@ -105,6 +105,8 @@ void ScheduleScript(ScriptFunction script);
 void RunScheduledScripts();
 void ClearScheduledScripts();
 int ScheduledScriptCount();
+// Entries waiting for their time or their start (not yet running).
+int DueScheduledScriptCount();
 // True when thread `id` was started from the list (a background script).
 bool IsScheduledScriptThread(int id);
 

@@ -16,18 +16,32 @@
 #include "scene/walk_grid.h"
 #include "script/script_registry.h"
 #include "script/script_threads.h"
+#include "text/text_db.h"
+#include "ui/adv_interface.h"
 
 namespace {
 
 constexpr const char* kHeroName = "Dorno";
 
+CAdvInterface* Adv() { return AdvInterface(); }
+
 CScene* CurrentScene() {
+  if (Adv()) return Adv()->CurrentScene();
   if (HasCharacters() && Characters().CurrentScene()) return Characters().CurrentScene();
   const std::vector<CScene*>& scenes = LoadedScenes();
   return scenes.empty() ? nullptr : scenes.front();
 }
 
-CCharacterBase* Hero() { return HasCharacters() ? Characters().Find(kHeroName) : nullptr; }
+CCharacterBase* Hero() {
+  if (!HasCharacters()) return nullptr;
+  return Characters().Find(Adv() ? Adv()->Config().heroName.c_str() : kHeroName);
+}
+
+// The centre of an inventory cell on the screen.
+TPoint CellCentre(const TInventoryCell& cell) {
+  const TInventoryConfig& config = Adv()->Config().inventory;
+  return {cell.x + config.cellWidth / 2, cell.y + config.cellHeight / 2};
+}
 
 CScriptItem* FindItem(const std::string& name) {
   CSaveItem* item = FindSaveItem(name.c_str(), SaveMapGame);
@@ -92,7 +106,10 @@ std::string BusyScripts() {
   return "";
 }
 
-std::string BusyDelayedCalls() { return ""; }
+std::string BusyDelayedCalls() {
+  int due = DueScheduledScriptCount();
+  return due > 0 ? std::to_string(due) + " delayed calls pending" : "";
+}
 
 std::string BusyHero() {
   CCharacterBase* hero = Hero();
@@ -104,9 +121,21 @@ std::string BusyHero() {
   return "";
 }
 
-std::string UnsettledInterface() { return ""; }
+std::string UnsettledInterface() {
+  CAdvInterface* adv = Adv();
+  if (!adv) return "";
+  if (adv->InMenu()) return MenuPageActive() ? "" : "the menu shows no page";
+  if (adv->Mode() == ModePlay && adv->Interactive()) return "";
+  if (adv->InventoryOpen() && adv->InventoryStill()) return "";
+  if (adv->Mode() == ModeDialog && !adv->Dialog().Rows().empty()) return "";
+  return "the interface in mode " + std::to_string(adv->Mode()) +
+         (adv->Interactive() ? "" : ", not interactive");
+}
 
-bool InterfaceInteractive() { return true; }
+bool InterfaceInteractive() {
+  CAdvInterface* adv = Adv();
+  return !adv || (adv->Mode() == ModePlay && adv->Interactive());
+}
 
 bool NamedValue(const std::string& name, std::string& value) {
   for (TSaveMap map : {SaveMapGame, SaveMapSettings}) {
@@ -126,6 +155,7 @@ bool NamedValue(const std::string& name, std::string& value) {
 }
 
 std::string CurrentSceneName() {
+  if (Adv()) return Adv()->CurrentScene() ? Adv()->CurrentScene()->name : "";
   CScene* scene = CurrentScene();
   if (!scene) return "";
   for (CScriptScene* s : SceneMap())
@@ -149,6 +179,10 @@ bool HotspotPoint(const std::string& name, TPoint& point, std::string& failure) 
     failure = "node has no cells";
     return false;
   }
+  if (Adv()) {
+    point.x -= Adv()->ScrollX();
+    point.y -= Adv()->ScrollY();
+  }
   const TViewState& view = ViewState();
   if (point.x < 0 || point.y < 0 || point.x >= view.logicalWidth || point.y >= view.logicalHeight) {
     failure = "node lies off screen";
@@ -168,9 +202,20 @@ bool NodeShown(const std::string& name, bool& shown) {
   return false;
 }
 
-int LabelUnderPointer() { return -1; }
+bool LabelShows(int textId, std::string& shown) {
+  CAdvInterface* adv = Adv();
+  const std::u16string label = adv ? adv->Label() : std::u16string();
+  shown = label.empty() ? "none" : "'" + Utf16ToUtf8(label.c_str()) + "'";
+  if (label.empty() || textId < 0) return false;
+  const char16_t* text = GetText(textId);
+  return text && label == text;
+}
 
-std::string HeldItem() { return ""; }
+std::string HeldItem() {
+  CAdvInterface* adv = Adv();
+  CScriptItem* item = adv ? adv->HeldItem() : nullptr;
+  return item && item->Name() ? item->Name() : "";
+}
 
 bool ItemKnown(const std::string& item) { return FindItem(item) != nullptr; }
 
@@ -179,17 +224,53 @@ bool ItemCarried(const std::string& item) {
   return found && found->IsCarried();
 }
 
-bool InventoryOpen() { return false; }
-bool InventoryStill() { return true; }
-bool InventoryOpenPoint(TPoint&) { return false; }
-bool InventoryItemPoint(const std::string&, TPoint&, int& scrollWheel) {
+bool InventoryOpen() {
+  CAdvInterface* adv = Adv();
+  return adv && adv->Mode() >= ModeInventory && adv->Mode() <= ModeInventorySlideOut;
+}
+
+bool InventoryStill() {
+  CAdvInterface* adv = Adv();
+  return adv && adv->InventoryStill();
+}
+
+bool InventoryItemPoint(const std::string& name, TPoint& point, int& scrollWheel) {
   scrollWheel = 0;
+  CAdvInterface* adv = Adv();
+  CScriptItem* item = FindItem(name);
+  if (!adv || !item || !adv->InventoryStill()) return false;
+  for (const TInventoryCell& cell : adv->Inventory().Cells())
+    if (cell.item == item && cell.node) {
+      point = CellCentre(cell);
+      return true;
+    }
+  // Not on this page: the wheel pages back (+1) or forward (-1) towards it.
+  std::vector<CScriptItem*> carried = adv->Inventory().CarriedItems();
+  for (size_t i = 0; i < carried.size(); ++i)
+    if (carried[i] == item) scrollWheel = int(i) < adv->Inventory().First() ? 1 : -1;
   return false;
 }
-std::vector<TPoint> InventoryCells() { return {}; }
 
-int DialogRowCount() { return 0; }
-bool DialogRowPoint(int, TPoint&) { return false; }
+std::vector<TPoint> InventoryCells() {
+  std::vector<TPoint> points;
+  CAdvInterface* adv = Adv();
+  if (!adv || !adv->InventoryStill()) return points;
+  for (const TInventoryCell& cell : adv->Inventory().Cells())
+    if (cell.item && cell.node) points.push_back(CellCentre(cell));
+  return points;
+}
+
+int DialogRowCount() {
+  CAdvInterface* adv = Adv();
+  return adv && adv->Mode() == ModeDialog ? int(adv->Dialog().Rows().size()) : 0;
+}
+
+bool DialogRowPoint(int row, TPoint& point) {
+  if (row < 0 || row >= DialogRowCount()) return false;
+  const TDialogRow& r = Adv()->Dialog().Rows()[size_t(row)];
+  point = {r.x + r.width / 2, r.y + r.height / 2};
+  return true;
+}
 
 bool MenuButtonPoint(int, TPoint&, bool& enabled, std::string& failure) {
   enabled = false;
@@ -216,7 +297,26 @@ std::string HeroPlacementFault() {
   return "";
 }
 
-std::string InterfaceModeFault() { return ""; }
+std::string InterfaceModeFault() {
+  CAdvInterface* adv = Adv();
+  if (!adv) return "";
+  switch (adv->Mode()) {
+    case ModeDialog:
+    case ModePlay:
+    case ModeInventory:
+    case ModeInventorySlideIn:
+    case ModeInventorySlideOut:
+    case ModeHelpScene:
+    case ModeHelpInventory:
+    case ModeScriptedInventory:
+    case ModeHelpScripted:
+    case ModeScriptedOpening:
+    case ModeScriptedClosing:
+      return "";
+    default:
+      return "the interface in mode " + std::to_string(adv->Mode()) + ", not in its state table";
+  }
+}
 
 int SceneNodeCount() {
   int count = 0;

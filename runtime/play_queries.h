@@ -41,8 +41,9 @@ bool HotspotPoint(const std::string& node, TPoint& point, std::string& failure);
 // Shown (true) or hidden (false) in the current or the interface scene;
 // false from the function when no such node exists.
 bool NodeShown(const std::string& node, bool& shown);
-// The text id of the hotspot label under the pointer, -1 for none.
-int LabelUnderPointer();
+// Whether the hotspot label under the pointer shows text `textId`; `shown`
+// is the label's text for messages ("none" without a label).
+bool LabelShows(int textId, std::string& shown);
 
 // ---- items and the inventory ----
 // nullptr-like answers: "" when nothing is held.
@@ -50,10 +51,10 @@ std::string HeldItem();
 // Whether the item name is registered, and carried.
 bool ItemKnown(const std::string& item);
 bool ItemCarried(const std::string& item);
+// Open means shown at all (sliding in, open, sliding out); still means open
+// and not sliding.
 bool InventoryOpen();
 bool InventoryStill();
-// Where a click opens the closed inventory.
-bool InventoryOpenPoint(TPoint& point);
 // The cell of a carried item on the open page; false when it is on another
 // page (then `scrollWheel` gives the wheel notches that move towards it).
 bool InventoryItemPoint(const std::string& item, TPoint& point, int& scrollWheel);

@@ -158,10 +158,12 @@ CPlayRunner::TAction CPlayRunner::Wait() {
 // A right click closes an open inventory; frames follow until it has slid
 // out. The held item stays held.
 CPlayRunner::TAction CPlayRunner::CloseInventory() {
-  int phase = 0;
-  return [this, phase]() mutable {
+  int phase = 0, frames = 0;
+  return [this, phase, frames]() mutable {
+    if (++frames > kWaitMaxFrames) return Fail("closing the inventory", "closed", "still open");
     if (phase == 0) {
       if (!InventoryOpen()) return StepDone;
+      if (!InventoryStill()) return StepAgain;  // let it finish sliding first
       input_.Click(1);
       phase = 1;
       return StepAgain;
@@ -394,10 +396,8 @@ void CPlayRunner::Expand(const TPlayCommand& c) {
     case PlayExpectLabel: {
       int id = c.number[0];
       actions_.push_back([this, id]() {
-        int label = LabelUnderPointer();
-        if (label != id)
-          return Fail("expect-label", std::to_string(id),
-                      label < 0 ? "none" : std::to_string(label));
+        std::string shown;
+        if (!LabelShows(id, shown)) return Fail("expect-label", std::to_string(id), shown);
         return StepDone;
       });
       break;
