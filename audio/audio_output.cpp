@@ -246,6 +246,7 @@ void CAudioOutput::Init(std::unique_ptr<IAudioDevice> device, bool startThread) 
 }
 
 bool CAudioOutput::HasDevice() const { return impl_->device != nullptr; }
+IAudioDevice* CAudioOutput::Device() const { return impl_->device.get(); }
 
 namespace {
 

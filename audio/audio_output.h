@@ -42,6 +42,9 @@ class CAudioOutput {
   // the passes itself with DecoderPass.
   void Init(std::unique_ptr<IAudioDevice> device, bool startThread);
   bool HasDevice() const;
+  // The device itself, for a player that streams its own sound (video
+  // clips); nullptr without one.
+  IAudioDevice* Device() const;
 
   // Reads size bytes at offset of the file (size -1: to its end); a path that
   // cannot be opened is tried again with ".ogg" appended. -1 on failure.

@@ -72,6 +72,9 @@ class IPlatform {
   // window-and-context layer: 1 on success, 0 after a message box.
   virtual int CreateGLWindow(const char* title, TInitEngine& init, int colourBits) = 0;
   virtual int CreateGLContext() = 0;
+  // The same for a second user of the window (the video player): 0 on
+  // failure, without a message box and without closing the window.
+  virtual int CreateGLContextQuiet() = 0;
   virtual void KillGLWindow() = 0;
   virtual void AdjustResolution(int& width, int& height) = 0;
   virtual bool HasWindow() const = 0;

@@ -30,6 +30,7 @@ class CDrivenPlatform : public IPlatform {
     return inner_.CreateGLWindow(title, init, colourBits);
   }
   int CreateGLContext() override { return inner_.CreateGLContext(); }
+  int CreateGLContextQuiet() override { return inner_.CreateGLContextQuiet(); }
   void KillGLWindow() override { inner_.KillGLWindow(); }
   void AdjustResolution(int& width, int& height) override {
     inner_.AdjustResolution(width, height);

@@ -38,6 +38,7 @@
 #include "scene/scene_loader.h"
 #include "script/script_threads.h"
 #include "ui/ui_manager.h"
+#include "video/clip_player.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void OpenResources(const TInitEngine& init) {
     ViewState().artWidth = g_resources->ArtWidth();
     ViewState().artHeight = g_resources->ArtHeight();
   }
+  InstallVideoPlayer(init.gameDir ? init.gameDir : "");
 }
 
 void OpenProject() {

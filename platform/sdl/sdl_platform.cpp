@@ -102,6 +102,7 @@ class CSdlPlatform : public IPlatform {
 
   int CreateGLWindow(const char* title, TInitEngine& init, int colourBits) override;
   int CreateGLContext() override;
+  int CreateGLContextQuiet() override;
   void KillGLWindow() override;
   void AdjustResolution(int& width, int& height) override;
   bool HasWindow() const override { return window_ != nullptr; }
@@ -280,6 +281,22 @@ int CSdlPlatform::CreateGLContext() {
   if (SDL_GL_MakeCurrent(window_, context_) != 0) {
     SdlError("GL make current");
     Fail("Can't Activate The GL Rendering Context.");
+    return 0;
+  }
+  return 1;
+}
+
+int CSdlPlatform::CreateGLContextQuiet() {
+  if (!window_ || context_) return 0;
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    SdlError("GL context");
+    return 0;
+  }
+  if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+    SdlError("GL make current");
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
     return 0;
   }
   return 1;

@@ -22,6 +22,12 @@ int CTestPlatform::CreateGLContext() {
   return 1;
 }
 
+int CTestPlatform::CreateGLContextQuiet() {
+  if (failCreateContext || context || !window) return 0;
+  context = true;
+  return 1;
+}
+
 void CTestPlatform::KillGLWindow() { window = context = false; }
 
 void CTestPlatform::AdjustResolution(int& width, int& height) {

@@ -53,6 +53,7 @@ class CTestPlatform : public IPlatform {
 
   int CreateGLWindow(const char* title, TInitEngine& init, int colourBits) override;
   int CreateGLContext() override;
+  int CreateGLContextQuiet() override;
   void KillGLWindow() override;
   void AdjustResolution(int& width, int& height) override;
   bool HasWindow() const override { return window; }

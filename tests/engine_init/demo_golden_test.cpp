@@ -51,6 +51,7 @@ class CClockedPlatform : public IPlatform {
     return inner_->CreateGLWindow(t, i, c);
   }
   int CreateGLContext() override { return inner_->CreateGLContext(); }
+  int CreateGLContextQuiet() override { return inner_->CreateGLContextQuiet(); }
   void KillGLWindow() override { inner_->KillGLWindow(); }
   void AdjustResolution(int& w, int& h) override { inner_->AdjustResolution(w, h); }
   bool HasWindow() const override { return inner_->HasWindow(); }
