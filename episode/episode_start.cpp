@@ -4,17 +4,43 @@
 
 #include "commands/script_commands.h"
 #include "engine/log.h"
+#include "episode/credits.h"
 #include "episode/registrations.h"
 #include "episode/script_helpers.h"
+#include "persist/settings.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
 #include "ui/adv_interface.h"
+#include "ui/menu_controller.h"
 
 namespace {
 
 // The engine's objects of the episode live until the process ends.
 CScene* g_heroScene = nullptr;
 CAdvInterface* g_interface = nullptr;
+MenuController* g_menu = nullptr;
+
+// The menu's view of the running game: the adventure interface.
+class CEpisodeMenuHost : public IMenuHost {
+ public:
+  bool HasReturnScene() override { return g_interface->ReturnScene() != nullptr; }
+  void ReturnToScene() override { g_interface->ReturnFromMenu(); }
+  void EnterNewGame(const char* sceneName) override {
+    if (CScriptScene* scene = FindScriptScene(sceneName))
+      g_interface->EnterScene(scene, nullptr, nullptr);
+  }
+  int LoadGame(const char* baseName) override { return g_interface->Load(baseName); }
+  bool SaveGame(const char* baseName) override { return g_interface->Save(baseName); }
+  void SetInterfaceState(bool cursorShown, bool buttonsShown, bool labelsShown,
+                         bool interactive) override {
+    g_interface->SetInterfaceState(cursorShown, buttonsShown, labelsShown, interactive);
+  }
+  void SetMenuEscape(void (*hook)()) override { g_interface->Config().hooks.menuEscape = hook; }
+  void SaveAtExit() override { g_interface->SaveAtExit(); }
+  bool ClickFlag() override { return g_interface->ClickFlag(); }
+  void ClearClickFlag() override { g_interface->ClearClickFlag(); }
+};
+CEpisodeMenuHost g_menuHost;
 
 TAdvInterfaceConfig InterfaceConfig() {
   TAdvInterfaceConfig c;
@@ -95,6 +121,19 @@ TAdvInterfaceConfig InterfaceConfig() {
   return c;
 }
 
+TMenuConfig MenuConfig() {
+  TMenuConfig c;
+  c.heroName = kHeroName;
+  c.menuScene = "Menu";
+  c.interfaceScene = kItemScene;
+  c.newGameScene = "Doma";
+  c.credits = EpisodeCredits;
+  // Both languages of the texts and the voices.
+  c.textLanguages = {"cze", "eng"};
+  c.voiceLanguages = {"cze", "eng"};
+  return c;
+}
+
 }  // namespace
 
 CScriptScene* EpisodeSceneOfFile(const char* archiveName) {
@@ -118,8 +157,14 @@ void StartEpisode(CScriptScene* directScene) {
   if (ui.Nodes().Count() == 0) ui.Load();
   // 3. The adventure interface.
   if (!g_interface) g_interface = new CAdvInterface(&ui, &ScriptScene("Menu"), InterfaceConfig());
-  // 4. The menu scene, or the scene asked for.
+  // 4. The menu controller over the menu scene; the volumes of a first start.
+  if (!g_menu) {
+    MusicVol.defaultValue = 60;
+    SoundsVol.defaultValue = 100;
+    VoicesVol.defaultValue = 80;
+    g_menu = new MenuController(MenuConfig(), &ScriptScene("Menu"), &ui, &g_menuHost);
+  }
   g_interface->EnterScene(directScene ? directScene : &ScriptScene("Menu"), nullptr, nullptr);
 }
 
-void OpenEpisodeMenu(ScriptThreadSlot*) {}
+void OpenEpisodeMenu(ScriptThreadSlot* slot) { OpenMenu(slot); }
