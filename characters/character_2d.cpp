@@ -21,6 +21,7 @@
 #include "scene/scene_loaders.h"
 #include "scene/scene_node.h"
 #include "scene/scene_objects.h"
+#include "script/script_threads.h"
 
 namespace {
 
@@ -447,6 +448,8 @@ void CCharacter2D::ActionTick() {
     }
     if (a.soundScene && !a.soundNode.empty())
       if (CSceneNode* n = a.soundScene->FindNode(a.soundNode.c_str())) n->Show();
+    // The script that started the action runs first in the next pass.
+    if (a.thread >= 0 && IsScriptThreadRunning(a.thread)) SetPriorityScriptThread(a.thread);
     return;
   }
   if (AnimPlaying()) return;

@@ -186,6 +186,7 @@ WaitCondition HeroAction(CScene* scene, int value, const char* nodeName) {
     CSceneNode* node = FindIn(scene, nodeName);
     (node && !node->Visible() ? pending.showNode : pending.hideNode) = nodeName;
   }
+  if (ScriptThreadSlot* slot = CurrentScriptThread()) pending.thread = slot->id;
   hero->StartAction(value);
   WaitCondition c;
   c.kind = WaitKindAction;

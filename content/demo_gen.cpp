@@ -259,6 +259,243 @@ TRgbaImage PaintSign(const char* text, double r, double g, double b) {
   return c.Image();
 }
 
+// ---- the adventure part: the hero, cursors, the inventory and its item ----
+
+// The detective seen from the side, facing right: `step` swings the legs
+// (walk), `bend` from 0 to 1 lowers the body towards the ground (pick up).
+TRgbaImage PaintHero(double step, double bend, bool mirrored) {
+  TCanvas c(140, 320);
+  cairo_t* cr = c.cr;
+  if (mirrored) {
+    cairo_translate(cr, 140, 0);
+    cairo_scale(cr, -1, 1);
+  }
+  const double drop = 70 * bend;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  // Legs from the hip to the feet at the bottom.
+  cairo_set_source_rgb(cr, 0.18, 0.18, 0.22);
+  cairo_set_line_width(cr, 16);
+  for (int leg = 0; leg < 2; ++leg) {
+    double swing = (leg ? 1 : -1) * 28 * std::sin(step);
+    cairo_move_to(cr, 70, 200 + drop);
+    cairo_line_to(cr, 70 + swing * (1 - bend) + (leg ? 22 : -10) * bend, 305);
+    cairo_stroke(cr);
+  }
+  // Trench coat.
+  cairo_set_source_rgb(cr, 0.80, 0.68, 0.42);
+  RoundRect(cr, 40, 95 + drop, 60, 125, 16);
+  cairo_fill(cr);
+  // Arm, reaching down while bending.
+  cairo_set_source_rgb(cr, 0.70, 0.58, 0.34);
+  cairo_set_line_width(cr, 14);
+  cairo_move_to(cr, 75, 110 + drop);
+  cairo_line_to(cr, 78 + 20 * std::sin(step + M_PI) * (1 - bend) + 35 * bend,
+                190 + drop + 40 * bend);
+  cairo_stroke(cr);
+  // Head and hat.
+  cairo_set_source_rgb(cr, 0.96, 0.80, 0.66);
+  cairo_arc(cr, 72, 70 + drop, 24, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.35, 0.22, 0.12);
+  cairo_rectangle(cr, 38, 46 + drop, 70, 8);
+  cairo_fill(cr);
+  RoundRect(cr, 50, 22 + drop, 46, 28, 6);
+  cairo_fill(cr);
+  // The nose shows which way he looks.
+  cairo_set_source_rgb(cr, 0.90, 0.66, 0.52);
+  cairo_arc(cr, 96, 74 + drop, 7, 0, 2 * M_PI);
+  cairo_fill(cr);
+  return c.Image();
+}
+
+// A five-pointed star of `radius` centred in a `size` square.
+TRgbaImage PaintStar(int size, double radius) {
+  TCanvas c(size, size);
+  cairo_t* cr = c.cr;
+  for (int i = 0; i < 10; ++i) {
+    double a = -M_PI / 2 + i * M_PI / 5;
+    double r = i % 2 ? radius * 0.45 : radius;
+    double x = size / 2.0 + r * std::cos(a), y = size / 2.0 + r * std::sin(a);
+    if (i == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
+  }
+  cairo_close_path(cr);
+  cairo_set_source_rgb(cr, 1.0, 0.82, 0.15);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.55, 0.35, 0.02);
+  cairo_set_line_width(cr, std::max(2.0, radius / 12));
+  cairo_stroke(cr);
+  return c.Image();
+}
+
+// Cursors are drawn with their hot point at the top-left corner.
+enum TCursorShape { CursorArrow, CursorLens, CursorHand, CursorGrab, CursorCross, CursorMark };
+
+TRgbaImage PaintCursor(TCursorShape shape) {
+  TCanvas c(72, 72);
+  cairo_t* cr = c.cr;
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  auto outlined = [cr](double r, double g, double b) {
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+  };
+  switch (shape) {
+    case CursorArrow:
+    case CursorCross:
+      cairo_move_to(cr, 2, 2);
+      cairo_line_to(cr, 2, 52);
+      cairo_line_to(cr, 15, 40);
+      cairo_line_to(cr, 26, 62);
+      cairo_line_to(cr, 35, 57);
+      cairo_line_to(cr, 24, 36);
+      cairo_line_to(cr, 42, 36);
+      cairo_close_path(cr);
+      if (shape == CursorArrow) {
+        outlined(1, 1, 1);
+      } else {
+        outlined(0.6, 0.6, 0.6);
+        cairo_set_source_rgb(cr, 0.85, 0.1, 0.1);
+        cairo_set_line_width(cr, 6);
+        cairo_move_to(cr, 40, 44);
+        cairo_line_to(cr, 64, 68);
+        cairo_move_to(cr, 64, 44);
+        cairo_line_to(cr, 40, 68);
+        cairo_stroke(cr);
+      }
+      break;
+    case CursorLens:
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_set_line_width(cr, 12);
+      cairo_move_to(cr, 40, 40);
+      cairo_line_to(cr, 64, 64);
+      cairo_stroke(cr);
+      cairo_arc(cr, 26, 26, 20, 0, 2 * M_PI);
+      outlined(0.65, 0.85, 1.0);
+      break;
+    case CursorHand:
+    case CursorGrab:
+      // A palm with fingers up (use) or curled (take).
+      RoundRect(cr, 14, shape == CursorHand ? 28 : 20, 42, 40, 12);
+      outlined(0.98, 0.84, 0.70);
+      for (int f = 0; f < 4; ++f) {
+        double top = shape == CursorHand ? 4 + (f == 1 || f == 2 ? 0 : 6) : 12;
+        RoundRect(cr, 15 + f * 10, top, 9, shape == CursorHand ? 32 : 16, 4);
+        outlined(0.98, 0.84, 0.70);
+      }
+      break;
+    case CursorMark:
+      cairo_arc(cr, 36, 36, 26, 0, 2 * M_PI);
+      outlined(1.0, 0.85, 0.1);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+      cairo_set_font_size(cr, 36);
+      cairo_move_to(cr, 26, 50);
+      cairo_show_text(cr, "?");
+      break;
+  }
+  return c.Image();
+}
+
+// The inventory panel: a board with a 6 x 3 grid of cells of 192 pixels
+// whose origin is at (60, 80).
+TRgbaImage PaintInventoryPanel() {
+  TCanvas c(1280, 740);
+  cairo_t* cr = c.cr;
+  RoundRect(cr, 0, 0, 1280, 740, 30);
+  cairo_set_source_rgba(cr, 0.22, 0.14, 0.08, 0.94);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.75, 0.55, 0.25);
+  cairo_set_line_width(cr, 10);
+  cairo_stroke(cr);
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 6; ++column) {
+      RoundRect(cr, 60 + column * 192 + 8, 80 + row * 192 + 8, 176, 176, 18);
+      cairo_set_source_rgba(cr, 0.40, 0.28, 0.16, 0.9);
+      cairo_fill(cr);
+    }
+  cairo_set_source_rgb(cr, 1.0, 0.9, 0.7);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 40);
+  cairo_move_to(cr, 60, 56);
+  cairo_show_text(cr, "Inventory");
+  return c.Image();
+}
+
+// The hovered cell's frame: a cell and 32 pixels around it.
+TRgbaImage PaintItemHover() {
+  TCanvas c(256, 256);
+  cairo_t* cr = c.cr;
+  RoundRect(cr, 36, 36, 184, 184, 20);
+  cairo_set_source_rgb(cr, 1.0, 0.85, 0.2);
+  cairo_set_line_width(cr, 8);
+  cairo_stroke(cr);
+  return c.Image();
+}
+
+// A scene file with "Data=@rect X Y W H [VALUE]" lines (scene pixels)
+// turned into the Base64 cell program of a rectangle on a grid of
+// `cell`-pixel cells `columns` wide: the map's own fill value, or VALUE.
+std::string ExpandRects(const std::string& text, int cell, int columns) {
+  static const char* kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    const std::string key = "Data=@rect ";
+    if (line.rfind(key, 0) != 0) {
+      out += line + "\n";
+      continue;
+    }
+    std::istringstream args(line.substr(key.size()));
+    int x = 0, y = 0, w = 0, h = 0, value = -1;
+    if (!(args >> x >> y >> w >> h)) Fail("bad rectangle: " + line);
+    args >> value;
+    const int c0 = x / cell, r0 = y / cell;
+    const int c1 = std::min(columns, (x + w + cell - 1) / cell), r1 = (y + h + cell - 1) / cell;
+    std::vector<uint16_t> words;
+    if (r0 > 0) words.push_back(uint16_t(0x6000 | r0));
+    for (int r = r0; r < r1; ++r) {
+      if (r > r0) words.push_back(0x6001);
+      if (c0 > 0) words.push_back(uint16_t(0x4000 | c0));
+      if (value < 0) {
+        words.push_back(uint16_t(c1 - c0));
+      } else {
+        words.push_back(uint16_t(0x2000 | (c1 - c0)));
+        words.push_back(uint16_t(value));
+      }
+    }
+    words.push_back(0x8000);
+    std::vector<uint8_t> bytes;
+    for (uint16_t word : words) {
+      bytes.push_back(uint8_t(word));
+      bytes.push_back(uint8_t(word >> 8));
+    }
+    std::string encoded;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+      uint32_t n = uint32_t(bytes[i]) << 16;
+      if (i + 1 < bytes.size()) n |= uint32_t(bytes[i + 1]) << 8;
+      if (i + 2 < bytes.size()) n |= bytes[i + 2];
+      encoded += kBase64[(n >> 18) & 63];
+      encoded += kBase64[(n >> 12) & 63];
+      encoded += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
+      encoded += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+    }
+    out += "Data=" + encoded + "\n";
+  }
+  return out;
+}
+
+std::vector<uint8_t> SceneBytes(const std::string& path) {
+  std::vector<uint8_t> raw = ReadBytes(path);
+  std::string text = ExpandRects(std::string(raw.begin(), raw.end()), 8, kWidth / 8);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 std::vector<uint8_t> Picture(const TRgbaImage& image, TPictureCodec codec) {
   TPictureEncodeOptions options;
   options.codec = codec;
@@ -355,7 +592,7 @@ int main(int argc, char** argv) {
     const char* name;
     const char* file;
     int size;
-  } fonts[] = {{"Small", "DejaVuSans.ttf", 20},
+  } fonts[] = {{"Small", "DejaVuSans.ttf", 34},
                {"Normal", "DejaVuSans.ttf", 30},
                {"Big", "DejaVuSans.ttf", 44},
                {"Title", "DejaVuSans-Bold.ttf", 60}};
@@ -390,7 +627,45 @@ int main(int argc, char** argv) {
     entries.push_back(Entry(std::string("\\Output\\TextDB.") + lang, 0, ReadBytes(path)));
   }
 
-  entries.push_back(Entry("\\Scenes\\Demo\\Demo.scn", 0, ReadBytes(content + "/demo/Demo.scn")));
+  entries.push_back(Entry("\\Scenes\\Demo\\Demo.scn", 0, SceneBytes(content + "/demo/Demo.scn")));
+  entries.push_back(
+      Entry("\\Scenes\\Demo\\Interface.scn", 0, SceneBytes(content + "/demo/Interface.scn")));
+  {
+    // The hero: standing, walking both ways (8 frames of 12-pixel steps)
+    // and picking something up from the ground.
+    TPictureEncodeOptions whole;
+    whole.crop = false;
+    entries.push_back(
+        Entry("\\Chars\\Dorno\\Stay.pic", 2, EncodePicture(PaintHero(0, 0, false), whole)));
+    for (bool left : {false, true}) {
+      std::vector<TRgbaImage> frames;
+      for (int f = 0; f < 8; ++f) frames.push_back(PaintHero(f * 2 * M_PI / 8, 0, left));
+      entries.push_back(
+          Entry(left ? "\\Chars\\Dorno\\WalkLeft.ani" : "\\Chars\\Dorno\\WalkRight.ani", 1,
+                EncodeAnimation(frames, whole, false, 90, {}), false));
+    }
+    std::vector<TRgbaImage> pick;
+    for (int f = 0; f < 8; ++f) pick.push_back(PaintHero(0, std::sin(f * M_PI / 7), false));
+    entries.push_back(Entry("\\Chars\\Dorno\\PickDown.ani", 1,
+                            EncodeAnimation(pick, whole, false, 110, {}), false));
+    entries.push_back(
+        Entry("\\Scenes\\Demo\\Star.pic", 2, Picture(PaintStar(90, 40), PictureCodecRle)));
+    entries.push_back(
+        Entry("\\Interface\\Demo\\Item_Star.pic", 2, EncodePicture(PaintStar(192, 70), whole)));
+    entries.push_back(
+        Entry("\\Interface\\Demo\\Inventory.pic", 2, EncodePicture(PaintInventoryPanel(), whole)));
+    entries.push_back(
+        Entry("\\Interface\\Demo\\ItemHover.pic", 2, EncodePicture(PaintItemHover(), whole)));
+    const struct {
+      const char* name;
+      TCursorShape shape;
+    } cursors[] = {{"CursorMain", CursorArrow}, {"CursorNo", CursorCross},
+                   {"CursorLook", CursorLens},  {"CursorUse", CursorHand},
+                   {"CursorTake", CursorGrab},  {"CursorHelp", CursorMark}};
+    for (const auto& cursor : cursors)
+      entries.push_back(Entry(std::string("\\Interface\\Demo\\") + cursor.name + ".pic", 2,
+                              EncodePicture(PaintCursor(cursor.shape), whole)));
+  }
   entries.push_back(
       Entry("\\Scenes\\Demo\\Background.pic", 2, Picture(PaintBackground(), PictureCodecBlock)));
   {

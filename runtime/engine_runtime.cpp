@@ -10,6 +10,7 @@
 #include "characters/character_virt.h"
 #include "characters/character_world.h"
 #include "commands/script_commands.h"
+#include "engine/engine_clock.h"
 #include "engine/engine_hooks.h"
 #include "engine/engine_tick.h"
 #include "engine/engine_values.h"
@@ -32,11 +33,13 @@
 #include "render/texture.h"
 #include "resources/resource_cache.h"
 #include "resources/resource_manager.h"
+#include "runtime/demo_adventure.h"
 #include "scene/object_2d.h"
 #include "scene/object_text.h"
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
 #include "script/script_threads.h"
+#include "ui/adv_interface.h"
 #include "ui/ui_manager.h"
 #include "video/clip_player.h"
 
@@ -158,8 +161,9 @@ void ReleaseProject() {
 }
 
 // Archives with the episode's hero scene start the episode: its menu, or
-// the episode's scene named on the command line. Any other scene (the demo)
-// is loaded on its own, without interface or scripts.
+// the episode's scene named on the command line. Any other scene is played
+// through the demo's adventure when an interface scene lies beside it, else
+// loaded on its own, without interface or scripts.
 void EnterStartScene() {
   LoadTextsForSettings(EngineValues().language.c_str());
   const bool episode = g_resources && g_resources->FindFile(kHeroSceneFile) >= 0;
@@ -169,7 +173,7 @@ void EnterStartScene() {
     return;
   }
   const std::string& file = g_startScene.empty() ? g_defaultScene : g_startScene;
-  if (file.empty()) return;
+  if (file.empty() || StartDemoAdventure(file)) return;
   delete g_scene;
   g_scene = new CScene(file.c_str());
   g_scene->Load();
@@ -186,7 +190,14 @@ void LoadSettingsAtStart(const std::string& userDir, bool& fullScreen) {
   fullScreen = FullScreen != 0;
 }
 
-void SaveAtExit() { SaveSettings(); }
+// The play time first (its copy is a setting), then the settings file, then
+// the automatic savegame while the interface exists.
+void SaveAtExit() {
+  if (CAdvInterface* adventure = AdvInterface())
+    adventure->PlayTime().ProgramEnds(static_cast<uint32_t>(EngineClock()));
+  SaveSettings();
+  if (CAdvInterface* adventure = AdvInterface()) adventure->SaveAtExit();
+}
 
 void StartAudio() { AudioOutput().Init(); }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/sounds.h"
 #include "characters/character_world.h"
 #include "commands/script_commands.h"
 #include "engine/engine_clock.h"
@@ -214,6 +215,7 @@ void CAdvInterface::SetInterfaceState(bool cursorShown, bool buttonsShown, bool 
   interactive_ = interactive;
   label_.clear();
   cursorKind_ = 0;
+  shownCursorKind_ = -1;  // kind 0 shows another node with the cursor hidden
   if (!cursorShown) DropItem();
   ShowUiNode(config_.menuButton, buttonsShown);
   ShowUiNode(config_.inventoryButton, buttonsShown);
@@ -387,8 +389,6 @@ void CAdvInterface::Tick() {
             } else {
               mode_ = ModePlay;
               inventory_.RemovePanel();
-              if (HasCharacters())
-                Characters().SetWaypointSkip(Characters().WaypointSkip());  // positions below
             }
           }
           break;
@@ -678,22 +678,18 @@ int CAdvInterface::HotspotAt(int sceneX, int sceneY) const {
 
 bool CAdvInterface::HotspotCenter(int id, int& x, int& y) const {
   if (!scene_ || id < 1 || id > kEventTableSlots) return false;
-  WalkGrid& grid = scene_->ClickGrid();
-  const int divX =
-      scene_->Header() && scene_->Header()->PolDivX > 0 ? scene_->Header()->PolDivX : 1;
-  const int divY =
-      scene_->Header() && scene_->Header()->PolDivY > 0 ? scene_->Header()->PolDivY : 1;
+  const WalkGrid& grid = scene_->ClickGrid();
   long long sx = 0, sy = 0, n = 0;
-  for (int gy = 0; gy < grid.Height(); ++gy)
-    for (int gx = 0; gx < grid.Width(); ++gx)
-      if (grid.LevelAt(gx * divX, gy * divY) == id) {
-        sx += gx;
-        sy += gy;
+  for (int row = 0; row < grid.Height(); ++row)
+    for (int column = 0; column < grid.Width(); ++column)
+      if (grid.Cell(column, row) == id) {
+        sx += column;
+        sy += row;
         ++n;
       }
   if (n == 0) return false;
-  x = static_cast<int>((sx * divX) / n + divX / 2);
-  y = static_cast<int>((sy * divY) / n + divY / 2);
+  x = static_cast<int>(sx * grid.CellWidth() / n + grid.CellWidth() / 2);
+  y = static_cast<int>(sy * grid.CellHeight() / n + grid.CellHeight() / 2);
   return true;
 }
 
@@ -835,8 +831,7 @@ void CAdvInterface::ReleaseScene() {
   hotspotTable_.Clear();
   itemTable_.Clear();
   if (HasCharacters()) Characters().EnterScene(nullptr);
-  if (scene_ && scene_ != menuScene_) scene_->Unload();
-  if (scene_ && scene_ == menuScene_) scene_->Unload();
+  if (scene_) scene_->Unload();
 }
 
 void CAdvInterface::EnterScene(CScriptScene* scene, const char* entryNode,
@@ -864,6 +859,11 @@ void CAdvInterface::EnterScene(CScriptScene* scene, const char* entryNode,
                     ScreenHeight());
   // 4. Tables, start script, walk grids and levels.
   BuildHotspotTable(scene_->name, RegionIdOfNode, this, hotspotTable_);
+  if (HasSounds()) {
+    const WalkGrid& sounds = scene_->WalkSoundGrid();
+    Sounds().SetWalkSoundGrid({sounds.Width(), sounds.Height(), sounds.CellWidth(),
+                               sounds.CellHeight(), sounds.Empty() ? nullptr : sounds.Cells()});
+  }
   if (HasCharacters()) {
     Characters().EnterScene(scene_);
     Characters().SetWaypointSkip(CharacterWorld::kDefaultWaypointSkip);
@@ -960,8 +960,16 @@ bool CAdvInterface::Save(const char* baseName) {
 }
 
 int CAdvInterface::Load(const char* baseName) {
+  // A failed load keeps the way back to the running game.
+  CScriptScene* previousReturn = returnScene_;
+  const CharacterPos previousPos = returnPos_;
   returnScene_ = nullptr;
-  return LoadGame(baseName, save_, *this);
+  const int result = LoadGame(baseName, save_, *this);
+  if (result != 0) {
+    returnScene_ = previousReturn;
+    returnPos_ = previousPos;
+  }
+  return result;
 }
 
 void CAdvInterface::SaveAtExit() {

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kPanelOrderLevel = 10;
 constexpr int kCellOrder = 2001;
-constexpr int kHoverOrderLevel = 3;
 constexpr int kHeldOrderLevel = 999999;
 constexpr int kHelpOrderLevel = 30;
 
@@ -108,7 +107,7 @@ void CInventory::CreatePanel(bool still) {
   }
   hover_ = ui && !config.hoverMarker.empty() ? ui->FindNode(config.hoverMarker.c_str()) : nullptr;
   if (hover_) {
-    Place(hover_, kHoverOrderLevel, 0);
+    Place(hover_, config.hoverOrderLevel, config.hoverOrder);
     hover_->Hide();
   }
   hoverColumn_ = hoverRow_ = -1;

@@ -26,6 +26,7 @@ struct TInventoryConfig {
   int closedX = -526;            // panel x when closed
   int pageStep = 6;              // items per scroll step
   std::string hoverMarker;       // drawn at the hovered cell's corner - (32, 32)
+  int hoverOrderLevel = 3, hoverOrder = 0;
   std::string upArrowHover, upArrowActive;
   std::string downArrowHover, downArrowActive;
   // Arrow rectangles relative to the panel's open position; all 0: none.

@@ -200,7 +200,8 @@ TEST_F(DemoGoldenTest, TheDemoSceneAtAFixedTimeMatchesItsReference) {
   // The project's sound group 1 plays its one variant.
   EXPECT_EQ(Sounds().SoundGroupCount(), 2);
   EXPECT_GE(Sounds().PlayGroup(1), 0);
-  ASSERT_EQ(LoadedScenes().size(), 1u);
+  // The demo scene and its interface scene.
+  ASSERT_EQ(LoadedScenes().size(), 2u);
   // The log of the steps, in their order.
   std::vector<std::string> expected = {"Adding file '" + gameDir_ + "resource.res'",
                                        "Adding file '" + gameDir_ + "patch000.res'",
