@@ -196,6 +196,8 @@ TTrack TvDialogue() {
     t.s[i] = level * (one.Run(buzz) + 0.6f * two.Run(buzz));
   }
   TvSpeaker(t, false);
+  for (size_t i = 0; i < t.Size(); ++i)  // and the speaker's mains hum under it
+    t.s[i] += float(0.02 * std::sin(kTwoPi * 100 * double(i) / kSynthRate));
   LoopCrossfade(t, 6.0, 0.5);
   return t;
 }
@@ -396,20 +398,23 @@ TTrack StepHall(int variant) {
 
 std::vector<TSynthSound> EpisodeEffects() {
   std::vector<TSynthSound> sounds;
-  auto add = [&](const char* node, TTrack track, float peak) {
+  auto add = [&](const char* name, TTrack track, float peak) {
     track.Normalize(peak);
-    sounds.push_back({std::string("Efekty\\") + node, std::move(track)});
+    sounds.push_back({std::string("Efekty\\") + name, std::move(track)});
   };
-  add("sRambo", FilmSoundtrack(), 0.7f);
-  add("sum", TvHiss(), 0.25f);
-  add("RambSamopal", FilmGunfire(), 0.6f);
+  // Named as the Sound items of the nodes write them: sRambo, sum, RambSamopal,
+  // ReproTV, sPorucha_1 (Doma), sFixnutie_kamera, sBrouseni_kovoveho_bodaku
+  // (UserInterface), sZavazie, sSrubovak (PredBytem), sSound (Menu).
+  add("Rambo", FilmSoundtrack(), 0.7f);
+  add("Sum", TvHiss(), 0.25f);
+  add("Samopal", FilmGunfire(), 0.6f);
   add("ReproTV", TvDialogue(), 0.35f);
-  add("sPorucha_1", TvBreakdown(), 0.9f);
-  add("sFixnutie_kamera", UnscrewWheels(), 0.8f);
-  add("sBrouseni_kovoveho_bodaku", FileMetal(), 0.8f);
-  add("sZavazie", RummageRubbish(), 0.8f);
-  add("sSrubovak", TakeTool(), 0.8f);
-  add("sSound", TestPling(), 0.7f);
+  add("Porucha", TvBreakdown(), 0.9f);
+  add("Fixnuti", UnscrewWheels(), 0.8f);
+  add("Brouseni", FileMetal(), 0.8f);
+  add("Zavazi", RummageRubbish(), 0.8f);
+  add("Sroubovak", TakeTool(), 0.8f);
+  add("Test", TestPling(), 0.7f);
   return sounds;
 }
 
@@ -420,7 +425,7 @@ std::vector<TSynthSound> EpisodeFootsteps() {
     TTrack (*step)(int);
   };
   for (TFloor floor : {TFloor{"Podlaha", StepWood}, TFloor{"Chodnik", StepPavement},
-                       TFloor{"Sterk", StepGravel}, TFloor{"Sal", StepHall}})
+                       TFloor{"Sterk", StepGravel}, TFloor{"Parkety", StepHall}})
     for (int variant = 0; variant < 3; ++variant) {
       TTrack track = floor.step(variant);
       track.Normalize(0.5f);
