@@ -861,6 +861,7 @@ std::vector<TMenuWidgetInfo> MenuController::ActiveWidgets() const {
     if (auto* b = dynamic_cast<CMenuButton*>(w)) {
       info.kind = TMenuWidgetInfo::Button;
       info.textId = b->textId;
+      info.action = b->action;
       info.enabled = !b->disabled;
     } else if (auto* c = dynamic_cast<CMenuCheckBox*>(w)) {
       info.kind = TMenuWidgetInfo::CheckBox;

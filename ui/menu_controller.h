@@ -103,6 +103,7 @@ struct TMenuWidgetInfo {
   enum Kind { Button, CheckBox, Slider, Slot, Arrow };
   int kind = Button;
   int textId = -1;  // buttons and check-box labels; slot and arrow index otherwise
+  int action = -1;  // a button's TMenuAction
   bool enabled = true;
   bool ticked = false;
   int x = 0, y = 0, width = 0, height = 0;  // screen rectangle, logical units
