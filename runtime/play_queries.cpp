@@ -18,6 +18,7 @@
 #include "script/script_threads.h"
 #include "text/text_db.h"
 #include "ui/adv_interface.h"
+#include "ui/menu_controller.h"
 
 namespace {
 
@@ -272,17 +273,48 @@ bool DialogRowPoint(int row, TPoint& point) {
   return true;
 }
 
-bool MenuButtonPoint(int, TPoint&, bool& enabled, std::string& failure) {
+bool MenuButtonPoint(int textId, TPoint& point, bool& enabled, std::string& failure) {
   enabled = false;
-  failure = "no menu page is active";
+  if (!MenuPageActive()) {
+    failure = "no menu page is active";
+    return false;
+  }
+  for (const TMenuWidgetInfo& w : Menu()->ActiveWidgets()) {
+    if (w.textId != textId ||
+        (w.kind != TMenuWidgetInfo::Button && w.kind != TMenuWidgetInfo::CheckBox))
+      continue;
+    point = {w.x + w.width / 2, w.y + w.height / 2};
+    enabled = w.enabled;
+    return true;
+  }
+  failure = "no such button on menu page " + std::to_string(Menu()->ActivePage());
   return false;
 }
-bool MenuSlotPoint(int, TPoint&, std::string& failure) {
-  failure = "no menu page is active";
+
+bool MenuSlotPoint(int slot, TPoint& point, std::string& failure) {
+  if (!MenuPageActive()) {
+    failure = "no menu page is active";
+    return false;
+  }
+  for (const TMenuWidgetInfo& w : Menu()->ActiveWidgets())
+    if (w.kind == TMenuWidgetInfo::Slot && w.textId == slot) {
+      point = {w.x + w.width / 2, w.y + w.height / 2};
+      return true;
+    }
+  failure = "no save-load slots on menu page " + std::to_string(Menu()->ActivePage());
   return false;
 }
-std::vector<TPoint> MenuButtonPoints() { return {}; }
-bool MenuPageActive() { return false; }
+
+std::vector<TPoint> MenuButtonPoints() {
+  std::vector<TPoint> points;
+  if (!MenuPageActive()) return points;
+  for (const TMenuWidgetInfo& w : Menu()->ActiveWidgets())
+    if (w.enabled && w.kind != TMenuWidgetInfo::Slider && w.action != MenuQuit)
+      points.push_back({w.x + w.width / 2, w.y + w.height / 2});
+  return points;
+}
+
+bool MenuPageActive() { return Menu() && Menu()->ActivePage() != MenuPageNone; }
 
 std::string HeroPlacementFault() {
   CCharacterBase* hero = Hero();

@@ -282,7 +282,7 @@ void CPlayRunner::Expand(const TPlayCommand& c) {
       int code = PlayKeyCode(arg0, &character);
       actions_.push_back(Posting([this, code, character]() {
         // As the window posts them: Space is a key and a typed blank, a
-        // letter only a typed character, Tab has no code and posts nothing.
+        // letter only a typed character.
         if (code >= 0) input_.Key(code);
         if (code == 8) input_.Char(' ');
         if (code == -1) input_.Char(character);

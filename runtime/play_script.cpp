@@ -59,7 +59,7 @@ int PlayKeyCode(const std::string& name, int* charCode) {
   struct {
     const char* name;
     int code;
-  } keys[] = {{"Escape", 0}, {"Space", 8}, {"Enter", 9}, {"Tab", -2},
+  } keys[] = {{"Escape", 0}, {"Space", 8}, {"Enter", 9}, {"Tab", 10},
               {"Up", 5},     {"Down", 7},  {"Left", 4},  {"Right", 6}};
   for (const auto& k : keys)
     if (name == k.name) return k.code;

@@ -44,7 +44,7 @@ struct TPlayCommand {
 };
 
 // Key names of `key`: the key code (>= 0), or -1 for a typed character in
-// *charCode, or -2 for a key the engine has no code for (Tab).
+// *charCode; -3 for a name that is none of them.
 int PlayKeyCode(const std::string& name, int* charCode);
 
 // Parses a whole file. On the first bad line returns false with its line

@@ -99,7 +99,7 @@ TEST(PlayScript, KeyNamesGiveTheWindowsKeyCodesOrTypedLetters) {
     int code;
     int character;
   } cases[] = {{"Escape", 0, 0}, {"Space", 8, 0}, {"Enter", 9, 0},   {"Up", 5, 0},
-               {"Down", 7, 0},   {"Left", 4, 0},  {"Right", 6, 0},   {"Tab", -2, 0},
+               {"Down", 7, 0},   {"Left", 4, 0},  {"Right", 6, 0},   {"Tab", 10, 0},
                {"q", -1, 'q'},   {"Z", -1, 'Z'},  {"escape", -3, 0}, {"ab", -3, 0}};
   for (const auto& c : cases) {
     int character = 0;
