@@ -1,7 +1,5 @@
 #include "engine/init_engine.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "engine/engine_tick.h"
 #include "engine/engine_values.h"
 #include "engine/event_queue.h"
+#include "engine/gl_caps.h"
 #include "engine/log.h"
 #include "engine/random_seed.h"
 #include "platform/platform.h"
@@ -34,24 +33,6 @@ const char* EngineLanguageCode(const char* language, char (&code)[4]) {
     std::strcpy(code, "ENG");
   }
   return code;
-}
-
-bool HasNonPowerOfTwoExtension(const char* extensions) {
-  static const char* const kNames[] = {"GL_ARB_texture_non_power_of_two", "GL_OES_texture_npot",
-                                       "GL_IMG_texture_npot", "GL_APPLE_texture_2D_limited_npot"};
-  if (!extensions) return false;
-  const char* p = extensions;
-  while (*p) {
-    while (*p == ' ' || *p == '\t') ++p;
-    const char* start = p;
-    while (*p && *p != ' ' && *p != '\t') ++p;
-    size_t length = size_t(p - start);
-    if (length == 0) continue;
-    // Whole tokens only: a name that is the prefix of a longer token does not count.
-    for (const char* name : kNames)
-      if (std::strlen(name) == length && std::memcmp(name, start, length) == 0) return true;
-  }
-  return false;
 }
 
 void InitEngine(TInitEngine& init) {
@@ -98,11 +79,7 @@ void InitEngine(TInitEngine& init) {
   values.skinBonePaletteLimit = 200;
   if (steps.setTextureBorder) steps.setTextureBorder(10);
 
-  GLint maxTextureSize = 0;  // 15
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-  values.maxTextureSize = maxTextureSize;
-  values.nonPowerOfTwo =
-      HasNonPowerOfTwoExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+  ProbeGlCaps(values.maxTextureSize, values.nonPowerOfTwo);  // 15
   if (steps.applyGlCaps) steps.applyGlCaps(values.maxTextureSize, values.nonPowerOfTwo);
 
   if (steps.create3DView) steps.create3DView();                   // 16

@@ -83,6 +83,3 @@ void InitEngine(TInitEngine& init);
 
 // The language code of the record: three characters upper-cased, else "ENG".
 const char* EngineLanguageCode(const char* language, char (&code)[4]);
-// True when a blank- or tab-separated token of the GL extension string names
-// one of the non-power-of-two texture extensions.
-bool HasNonPowerOfTwoExtension(const char* extensions);

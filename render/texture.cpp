@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/gl_caps.h"
 #include "engine/log.h"
 #include "render/picture_codec.h"
 #include "resources/archive_file.h"
@@ -61,11 +62,11 @@ const char* FileName(int fileId) {
 TTextureCaps& TextureCaps() { return g_caps; }
 
 void ProbeTextureCaps() {
-  GLint size = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+  int size = 0;
+  bool nonPowerOfTwo = false;
+  ProbeGlCaps(size, nonPowerOfTwo);
   if (size > 0) g_caps.maxTextureSize = size;
-  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  g_caps.nonPowerOfTwo = extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two");
+  g_caps.nonPowerOfTwo = nonPowerOfTwo;
 }
 
 void SetTextureErrorHook(TTextureErrorHook hook) { g_errorHook = hook; }
@@ -82,7 +83,8 @@ unsigned GrTextureCreate(int width, int height, const void* pixels, int64_t* byt
   bool ok = WithRetry("glBindTexture", "Second try failed in GrTextureCreate:glBindTexture.",
                       [&] { glBindTexture(GL_TEXTURE_2D, name); }) &&
             WithRetry("glTexImage2D", "Second try failed in GrTextureCreate:glTexImage2D.", [&] {
-              glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+              glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           pixels);
             });
   glBindTexture(GL_TEXTURE_2D, 0);
   if (!ok) {
@@ -110,10 +112,14 @@ void CResourceItemTexture::Release(bool deleteNames) {
 
 int CResourceTexture::KindOfType(int fileType) {
   switch (fileType) {
-    case 1: return KindAnimation;
-    case 5: return KindSkin;
-    case 9: return KindBlank;
-    default: return KindPicture;
+    case 1:
+      return KindAnimation;
+    case 5:
+      return KindSkin;
+    case 9:
+      return KindBlank;
+    default:
+      return KindPicture;
   }
 }
 
@@ -169,7 +175,9 @@ bool CResourceTexture::OpenAnimation() {
     CArchiveFile* archive = archive_;
     uint64_t base = offset_;
     return animation_.Open(
-        [archive, base](uint64_t offset, void* dst, size_t size) { return archive->ReadAt(base + offset, dst, size); },
+        [archive, base](uint64_t offset, void* dst, size_t size) {
+          return archive->ReadAt(base + offset, dst, size);
+        },
         static_cast<uint64_t>(fileSize_ > 0 ? fileSize_ : 0));
   }
   // Packed in the archive: frames cannot be read in place, keep the file.
@@ -178,7 +186,8 @@ bool CResourceTexture::OpenAnimation() {
     if (!file || file->packedSize <= 0) return false;
     std::vector<uint8_t> packed(static_cast<size_t>(file->packedSize));
     if (!archive_->ReadAt(offset_, packed.data(), packed.size())) return false;
-    if (!InflateExact(packed.data(), packed.size(), static_cast<size_t>(fileSize_ > 0 ? fileSize_ : 0), packedCopy_))
+    if (!InflateExact(packed.data(), packed.size(),
+                      static_cast<size_t>(fileSize_ > 0 ? fileSize_ : 0), packedCopy_))
       return false;
   }
   return animation_.OpenMemory(packedCopy_.data(), packedCopy_.size());
@@ -331,9 +340,10 @@ void CResourceTexture::FillBorder() {
     }
   }
   for (int y = 0; y < b; ++y) {
-    std::memcpy(base + static_cast<size_t>(y) * pitch_, base + static_cast<size_t>(b) * pitch_, rowBytes);
-    std::memcpy(base + static_cast<size_t>(b + h + y) * pitch_, base + static_cast<size_t>(b + h - 1) * pitch_,
+    std::memcpy(base + static_cast<size_t>(y) * pitch_, base + static_cast<size_t>(b) * pitch_,
                 rowBytes);
+    std::memcpy(base + static_cast<size_t>(b + h + y) * pitch_,
+                base + static_cast<size_t>(b + h - 1) * pitch_, rowBytes);
   }
 }
 
@@ -368,9 +378,10 @@ CResourceItemTexture* CResourceTexture::BuildItem(int frame) {
         const uint8_t* src = buffer_.data() + static_cast<size_t>(r) * tileStep_ * pitch_ +
                              static_cast<size_t>(j) * tileStep_ * 4;
         for (int y = 0; y < winH; ++y)
-          std::memcpy(scratch.data() + static_cast<size_t>(y) * texW * 4, src + static_cast<size_t>(y) * pitch_,
-                      static_cast<size_t>(winW) * 4);
-        item->names_[static_cast<size_t>(r * tilesX_ + j)] = GrTextureCreate(texW, texH, scratch.data());
+          std::memcpy(scratch.data() + static_cast<size_t>(y) * texW * 4,
+                      src + static_cast<size_t>(y) * pitch_, static_cast<size_t>(winW) * 4);
+        item->names_[static_cast<size_t>(r * tilesX_ + j)] =
+            GrTextureCreate(texW, texH, scratch.data());
       }
   }
   item->locked = false;

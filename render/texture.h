@@ -22,7 +22,8 @@ struct TTextureCaps {
   int border = 10;  // added on all four sides of every picture but skins
 };
 TTextureCaps& TextureCaps();
-// Reads GL_MAX_TEXTURE_SIZE and the extension string.
+// Reads the driver's caps with the engine's own probe (ProbeGlCaps) and
+// applies them as the engine initialisation does.
 void ProbeTextureCaps();
 
 // Registers the texture factories for archive file types 1, 2, 5 and 9.
@@ -45,7 +46,9 @@ class CResourceItemTexture : public CResourceItem {
   ~CResourceItemTexture() override;
   void Release(bool deleteNames) override;
 
-  unsigned Name(int tile) const { return tile >= 0 && tile < static_cast<int>(names_.size()) ? names_[tile] : 0; }
+  unsigned Name(int tile) const {
+    return tile >= 0 && tile < static_cast<int>(names_.size()) ? names_[tile] : 0;
+  }
   int TileCount() const { return static_cast<int>(names_.size()); }
 
  private:

@@ -9,6 +9,7 @@
 #include "engine/engine_clock.h"
 #include "engine/engine_values.h"
 #include "engine/event_queue.h"
+#include "engine/gl_caps.h"
 #include "engine/init_engine.h"
 #include "tests/support/test_support.h"
 

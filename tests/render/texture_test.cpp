@@ -2,8 +2,11 @@
 // animation frames read from an archive, and upload and selection against a
 // real GL context (SDL's offscreen driver on Mesa).
 
+#include "render/texture.h"
+
 #include <GL/gl.h>
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/gl_caps.h"
 #include "render/picture_codec.h"
-#include "render/texture.h"
 #include "resources/resource_manager.h"
 #include "tests/support/test_support.h"
 #include "tools/tgpack/archive_writer.h"
@@ -21,7 +24,21 @@
 
 // The GL driver keeps allocations of its own until exit.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libGLX_mesa\nleak:libgallium\nleak:_dri.so\nleak:libLLVM\nleak:libglapi\nleak:libSDL2\n";
+  return "leak:libGLX_mesa\nleak:libgallium\nleak:_dri.so\nleak:libLLVM\nleak:libglapi\nleak:"
+         "libSDL2\n";
+}
+
+// The engine's calls of glGetString come here: a test can hand it an
+// extension string of its own; everything else goes to the driver.
+namespace {
+const char* g_fakeExtensions = nullptr;
+}
+extern "C" const GLubyte* glGetString(GLenum name) {
+  if (name == GL_EXTENSIONS && g_fakeExtensions)
+    return reinterpret_cast<const GLubyte*>(g_fakeExtensions);
+  using TGetString = const GLubyte* (*)(GLenum);
+  static const auto real = reinterpret_cast<TGetString>(dlsym(RTLD_NEXT, "glGetString"));
+  return real ? real(name) : nullptr;
 }
 
 namespace {
@@ -31,7 +48,8 @@ TRgbaImage Pattern(int w, int h, unsigned salt) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint8_t* p = img.At(x, y);
-      p[0] = uint8_t(x * 5 + salt), p[1] = uint8_t(y * 7), p[2] = uint8_t((x ^ y) + salt * 3), p[3] = 255;
+      p[0] = uint8_t(x * 5 + salt), p[1] = uint8_t(y * 7), p[2] = uint8_t((x ^ y) + salt * 3),
+      p[3] = 255;
     }
   return img;
 }
@@ -95,7 +113,8 @@ TEST(TextureTiling, TileCountsAndTextureSizes) {
       {0, 0, 64, false, 1, 0, 32, 1, 0, 32},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " M " << c.max << (c.npot ? " npot" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << c.w << "x" << c.h << " M " << c.max << (c.npot ? " npot" : ""));
     TextureCaps() = {c.max, c.npot, 10};
     CResourceTexture t(SizedHeader(c.w, c.h));
     EXPECT_EQ(t.TilesX(), c.tilesX);
@@ -174,7 +193,8 @@ class TextureGl : public ::testing::Test {
   // textures) and returns the texture of `name`.
   CResourceTexture* Attach(const std::vector<TArchiveEntry>& entries, const std::string& name) {
     std::string error;
-    EXPECT_TRUE(WriteFileBytes(dir_.path() + "/resource.res", WriteArchive({}, entries), error)) << error;
+    EXPECT_TRUE(WriteFileBytes(dir_.path() + "/resource.res", WriteArchive({}, entries), error))
+        << error;
     manager_.reset();
     manager_ = std::make_unique<CResourceManager>();
     TArchiveSpec archive{"resource.res", 0};
@@ -219,12 +239,32 @@ TEST_F(TextureGl, DriverProbe) {
   EXPECT_EQ(probed_.border, 10);
 }
 
+// The textures' probe reads the extension string as the engine's start-up
+// does: four names, whole tokens only.
+TEST_F(TextureGl, TheProbeReadsExtensionsAsTheGameDoes) {
+  const char* cases[] = {
+      "GL_EXT_bgra GL_ARB_texture_non_power_of_two",
+      "GL_OES_texture_npot",
+      "GL_EXT_bgra\tGL_APPLE_texture_2D_limited_npot",
+      "GL_ARB_texture_non_power_of_two_extra",
+      "GL_EXT_bgra",
+  };
+  for (const char* extensions : cases) {
+    g_fakeExtensions = extensions;
+    ProbeTextureCaps();
+    g_fakeExtensions = nullptr;
+    EXPECT_EQ(TextureCaps().nonPowerOfTwo, HasNonPowerOfTwoExtension(extensions)) << extensions;
+  }
+  EXPECT_EQ(TextureCaps().maxTextureSize, probed_.maxTextureSize);
+}
+
 TEST_F(TextureGl, TiledUploadMatchesTheBorderedPicture) {
   struct Case {
     int w, h;
     bool npot;
     int tilesX, tilesY;
-  } cases[] = {{100, 50, false, 3, 2}, {100, 50, true, 3, 2}, {100, 20, false, 3, 1}, {30, 90, true, 1, 3}};
+  } cases[] = {
+      {100, 50, false, 3, 2}, {100, 50, true, 3, 2}, {100, 20, false, 3, 1}, {30, 90, true, 1, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.npot ? " npot" : ""));
     TextureCaps() = {64, c.npot, 10};
@@ -251,7 +291,9 @@ TEST_F(TextureGl, TiledUploadMatchesTheBorderedPicture) {
       int winW = lastX ? t->LastTileWidth() + 20 : 64, winH = lastY ? t->LastTileHeight() + 20 : 64;
       for (int y = 0; y < winH; ++y)
         for (int x = 0; x < winW; ++x)
-          ASSERT_EQ(std::memcmp(&texels[(size_t(y) * w + x) * 4], &expect[(size_t(r * T + y) * W + j * T + x) * 4], 4), 0)
+          ASSERT_EQ(std::memcmp(&texels[(size_t(y) * w + x) * 4],
+                                &expect[(size_t(r * T + y) * W + j * T + x) * 4], 4),
+                    0)
               << "texel " << x << "," << y;
     }
     EXPECT_FALSE(t->HasBuffer()) << "kind 0 frees its buffer once uploaded";
@@ -276,7 +318,9 @@ TEST_F(TextureGl, SingleTileWithBorderAndSelectState) {
   std::vector<uint8_t> expect = Bordered(Decoded(pic, 30, 20), 30, 20, 10);
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 50; ++x)
-      ASSERT_EQ(std::memcmp(&texels[(size_t(y) * 64 + x) * 4], &expect[(size_t(y) * 50 + x) * 4], 4), 0) << x << "," << y;
+      ASSERT_EQ(
+          std::memcmp(&texels[(size_t(y) * 64 + x) * 4], &expect[(size_t(y) * 50 + x) * 4], 4), 0)
+          << x << "," << y;
   GLint env = 0, minF = 0, magF = 0;
   glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minF);
@@ -317,13 +361,15 @@ TEST_F(TextureGl, EvictedFrameIsReadAgainAndReleaseKeepsNames) {
 TEST_F(TextureGl, KindsBlankAndSkin) {
   TextureCaps() = {1024, false, 10};
   std::vector<uint8_t> skin = Rle(Pattern(256, 256, 5));
-  CResourceTexture* blank = Attach({{"\\W.pic", 9, {{{1, 2, 3}, true}}}, {"\\K.pic", 5, {{skin, true}}}}, "\\W.pic");
+  CResourceTexture* blank =
+      Attach({{"\\W.pic", 9, {{{1, 2, 3}, true}}}, {"\\K.pic", 5, {{skin, true}}}}, "\\W.pic");
   blank->Select(0, 0);
   int w = 0, h = 0;
   std::vector<uint8_t> texels = BoundTexels(w, h);
   EXPECT_EQ(w, 32);
   EXPECT_TRUE(std::all_of(texels.begin(), texels.end(), [](uint8_t v) { return v == 255; }));
-  CResourceTexture* k = static_cast<CResourceTexture*>(manager_->AttachResource(manager_->FindFile("\\K.pic")));
+  CResourceTexture* k =
+      static_cast<CResourceTexture*>(manager_->AttachResource(manager_->FindFile("\\K.pic")));
   k->Select(0, 0);
   texels = BoundTexels(w, h);
   EXPECT_EQ(w, 256);
@@ -368,14 +414,18 @@ TEST_F(TextureGl, DeltaAnimationRedrawsFromTheFirstFrame) {
     t->Select(1, 0);
     t->Select(2, 0);
     t->Select(5, 0);
-    EXPECT_EQ(t->LastDecodedFrames(), (std::vector<int>{0, 1, 2, 3, 4, 5})) << "5 after 2 redraws 0 to 4";
+    EXPECT_EQ(t->LastDecodedFrames(), (std::vector<int>{0, 1, 2, 3, 4, 5}))
+        << "5 after 2 redraws 0 to 4";
     // Frame 5's texture is the composite of frames 0 to 5.
     int w = 0, h = 0;
     std::vector<uint8_t> texels = BoundTexels(w, h);
-    std::vector<uint8_t> expect = Bordered(Decoded(EncodePicture(frames[5], o), 24, 16), 24, 16, 10);
+    std::vector<uint8_t> expect =
+        Bordered(Decoded(EncodePicture(frames[5], o), 24, 16), 24, 16, 10);
     for (int y = 0; y < 36; ++y)
       for (int x = 0; x < 44; ++x)
-        ASSERT_EQ(std::memcmp(&texels[(size_t(y) * w + x) * 4], &expect[(size_t(y) * 44 + x) * 4], 4), 0) << x << "," << y;
+        ASSERT_EQ(
+            std::memcmp(&texels[(size_t(y) * w + x) * 4], &expect[(size_t(y) * 44 + x) * 4], 4), 0)
+            << x << "," << y;
     EXPECT_TRUE(t->HasBuffer()) << "an animation keeps its buffer";
     // A frame already in the cache is bound without decoding.
     t->Select(2, 0);
@@ -412,7 +462,8 @@ TEST_F(TextureGl, InMemoryTexturesPaintThroughDecodeFrame) {
     const uint8_t* p = &texels[(size_t(10 + 3) * w + 10 + 7) * 4];
     EXPECT_EQ(std::vector<uint8_t>(p, p + 4), (std::vector<uint8_t>{100, 7, 3, 255}));
     const uint8_t* corner = &texels[0];
-    EXPECT_EQ(std::vector<uint8_t>(corner, corner + 4), (std::vector<uint8_t>{100, 0, 0, 255})) << "border";
+    EXPECT_EQ(std::vector<uint8_t>(corner, corner + 4), (std::vector<uint8_t>{100, 0, 0, 255}))
+        << "border";
     t.Select(0, 0);
     EXPECT_EQ(t.painted, (std::vector<int>{1, 0}));
   }
