@@ -7,7 +7,6 @@
 #include "characters/character_world.h"
 #include "commands/script_commands.h"
 #include "engine/engine_clock.h"
-#include "engine/engine_hooks.h"
 #include "engine/engine_values.h"
 #include "engine/event_queue.h"
 #include "engine/log.h"
@@ -500,7 +499,9 @@ void MenuController::Do(int action, ScriptThreadSlot* slot) {
       ShowPage(MenuPageExtras);
       break;
     case MenuQuit:
-      if (EngineHooks().exitSave) EngineHooks().exitSave();
+      // The exit saving: play time and the automatic savegame, the settings.
+      if (host_) host_->SaveAtExit();
+      SaveSettings();
       PostQuitMessage();
       break;
     case MenuVolumes:

@@ -1,0 +1,524 @@
+// The menu driven as a player drives it: clicks, drags, keys and the wheel
+// through the UI manager on a small menu scene read from a game folder, with
+// the test clock, and a stand-in for the running game.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine_clock.h"
+#include "engine/event_queue.h"
+#include "persist/save_file.h"
+#include "persist/settings.h"
+#include "render/draw_list.h"
+#include "render/font.h"
+#include "scene/object_text.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+#include "script/script_threads.h"
+#include "tests/persist/persist_test_util.h"
+#include "tests/scene/scene_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/text_render/text_font_fixture.h"
+#include "text/text_db.h"
+#include "ui/credits_roll.h"
+#include "ui/menu_controller.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+// Pictures are text nodes of text 1 ("XX": 20 x 12 units in the test font).
+std::string Picture(const char* name, int x = 0, int y = 0) {
+  return std::string("<node>\nName=") + name + "\nPosX=" + std::to_string(x) +
+         "\nPosY=" + std::to_string(y) + "\n<Text>\nText=TXT(1):XX\n</Text>\n</node>\n";
+}
+
+std::string MenuSceneText() {
+  std::string s;
+  for (const char* name :
+       {"logoLumo", "logo_menu", "SaveDial", "menu_box1_sel", "VolHudba", "VolZvuky", "VolHlasy",
+        "JezdecHudba", "JezdecZvuky", "JezdecHlasy", "sSound"})
+    s += Picture(name);
+  s += Picture("Titulky", 300, 450) + Picture("TitulkyChecked", 300, 450);
+  s += Picture("RelCursor", 300, 770) + Picture("RelCursorChecked", 300, 770);
+  return s;
+}
+
+const char* kInterfaceText =
+    "<node>\nName=Cerno\n</node>\n<node>\nName=FadeOut\n</node>\n<node>\nName=FadeOutFast\n"
+    "</node>\n<node>\nName=FadeIn\n</node>\n<node>\nName=FadeInFast\n</node>\n"
+    "<node>\nName=Mus_Venkov\n</node>\n<node>\nName=Mus_Londyn\n</node>\n"
+    "<node>\nName=Mus_Oscari\n</node>\n";
+
+std::string TextDb() {
+  std::string longLabel(200, 'W');  // 10000 units wide
+  TBytes db = MakeTextDb(
+      {{1, "XX"},           {7, "Park"},           {9, longLabel.c_str()}, {100008, "music"},
+       {100013, "display"}, {100016, "back"},      {100018, "badload"},    {100019, "auto"},
+       {100020, "free"},    {100021, "save"},      {100022, "load"},       {100023, "noauto"},
+       {100024, "saved"},   {100025, "notsaved"},  {100031, "no"},         {100037, "voices"},
+       {100038, "sounds"},  {100039, "subtitles"}, {100041, "aspect"},     {100042, "full"},
+       {100043, "notice"},  {100046, "new"},       {100047, "continue"},   {100048, "settings"},
+       {100050, "extras"},  {100051, "quit"},      {100052, "sure"},       {100053, "yes"},
+       {100054, "volumes"}, {100055, "titles"},    {100060, "credits"},    {100061, "stats"},
+       {100070, "end"}});
+  return std::string(db.begin(), db.end());
+}
+
+// The running game as the menu sees it.
+class CFakeGame : public IMenuHost {
+ public:
+  bool HasReturnScene() override { return returnScene; }
+  void ReturnToScene() override {
+    calls.push_back("return");
+    returnScene = false;
+  }
+  void EnterNewGame(const char* name) override { calls.push_back(std::string("new ") + name); }
+  int LoadGame(const char* base) override {
+    calls.push_back(std::string("load ") + base);
+    return loadResult;
+  }
+  bool SaveGame(const char* base) override {
+    calls.push_back(std::string("save ") + base);
+    return WriteSaveFile(base, SaveMapGame, labelId, nullptr);
+  }
+  void SetInterfaceState(bool, bool, bool, bool) override {}
+  void SetMenuEscape(void (*hook)()) override { escape = hook; }
+  void SaveAtExit() override { calls.push_back("exit"); }
+  bool ClickFlag() override { return clicked; }
+  void ClearClickFlag() override { clicked = false; }
+
+  bool returnScene = false;
+  int loadResult = 0;
+  int labelId = 7;
+  bool clicked = false;
+  void (*escape)() = nullptr;
+  std::vector<std::string> calls;
+};
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedView_ = ViewState();
+    ViewState().clientWidth = ViewState().logicalWidth = 1920;
+    ViewState().clientHeight = ViewState().logicalHeight = 1200;
+    DrawList().SetGlEnabled(false);
+    RegisterTextLoader();
+    ResetFontTable();
+    const std::vector<uint8_t> letters = LetterFont();
+    for (int i = 0; i < 4; ++i) FontTable().LoadFromData(letters.data(), letters.size(), "letters");
+    InitScriptThreads();
+    ResetUI();
+    SetSaveFolder(dir_.path());
+    for (CSaveInt* v : {&MusicVol, &SoundsVol, &VoicesVol}) saved_.push_back(v->defaultValue);
+    MusicVol.defaultValue = 60, SoundsVol.defaultValue = 100, VoicesVol.defaultValue = 80;
+    ResetSaveItems(SaveMapSettings);
+    ResetSaveItems(SaveMapGame);
+    archive_ = std::make_unique<CSceneArchive>(std::vector<std::pair<std::string, std::string>>{
+        {"\\Scenes\\Menu\\Menu.scn", MenuSceneText()},
+        {"\\Scenes\\UI\\UI.scn", kInterfaceText},
+        {"\\Output\\TextDB.cze", TextDb()}});
+    menuScene_.Load();
+    uiScene_.Load();
+  }
+  void TearDown() override {
+    ReleaseScriptThreads();
+    menu_.reset();
+    ResetUI();
+    menuScene_.Unload();
+    uiScene_.Unload();
+    archive_.reset();
+    ResetFontTable();
+    MusicVol.defaultValue = saved_[0], SoundsVol.defaultValue = saved_[1];
+    VoicesVol.defaultValue = saved_[2];
+    ResetSaveItems(SaveMapSettings);
+    SetSaveFolder("");
+    ViewState() = savedView_;
+  }
+
+  void Build(const TMenuConfig& config = TMenuConfig()) {
+    menu_ = std::make_unique<MenuController>(config, &menuScene_, &uiScene_, &game_);
+  }
+  // Runs the scripts and the clock until no script runs (at most `ms`).
+  void Settle(int ms = 3000) {
+    RunScriptThreads();
+    for (int t = 0; t < ms && IsScriptThreadRunning(-1); t += 10) {
+      AdvanceClock(10);
+      RunScriptThreads();
+    }
+  }
+  void Open() {
+    StartScriptThread(OpenMenu);
+    Settle();
+  }
+  void Post(int type, int x, int y) {
+    InputEvent e{type, x, y, 0};
+    UI().HandleEvent(e);
+    menu_->HandleEvent(e);
+  }
+  void Click(int x, int y, int settleMs = 3000) {
+    Post(EventLeftPressed, x, y);
+    Post(EventLeftReleased, x, y);
+    Settle(settleMs);
+  }
+  void Key(int code) {
+    menu_->HandleEvent(InputEvent{EventKeyPressed, code, 0, 0});
+    Settle();
+  }
+  // Clicks the widget of the active page with that kind and text id (the
+  // slot index for slots), as the play tools find it.
+  void Press(int textId, int kind = TMenuWidgetInfo::Button, int settleMs = 3000) {
+    for (const TMenuWidgetInfo& w : menu_->ActiveWidgets())
+      if (w.kind == kind && w.textId == textId) {
+        Click(w.x + w.width / 2, w.y + w.height / 2, settleMs);
+        return;
+      }
+    ADD_FAILURE() << "no widget " << textId << " on page " << menu_->ActivePage();
+  }
+  int Alpha(CUIText* text) {
+    auto* t = dynamic_cast<CSceneObjectText*>(text->TextNode()->TextObject());
+    return t->PropsText()->Color.A;
+  }
+  CSceneNode* Node(const char* name) { return menuScene_.FindNode(name); }
+  std::string SaveLabel(int slot) { return Utf16ToUtf8(SaveSlotLabel(slot).c_str()); }
+
+  TViewState savedView_;
+  CTempDir dir_;
+  std::vector<int> saved_;
+  std::unique_ptr<CSceneArchive> archive_;
+  CScene menuScene_{"\\Scenes\\Menu\\Menu.scn"};
+  CScene uiScene_{"\\Scenes\\UI\\UI.scn"};
+  CFakeGame game_;
+  std::unique_ptr<MenuController> menu_;
+  CSaveInt storyValue_{"G.MenuTest.Value", 0};
+};
+
+TEST_F(MenuTest, NewGameStartsAtOnceOnAFirstStartAndAsksOverAnAutosave) {
+  for (bool autosave : {false, true}) {
+    SCOPED_TRACE(autosave);
+    if (autosave) {
+      ASSERT_TRUE(WriteSaveFile("Dorno7Save0", SaveMapGame, 7, nullptr));
+    }
+    Build();
+    Open();
+    EXPECT_TRUE(menu_->LogosShown());
+    ASSERT_EQ(menu_->ActivePage(), MenuPageMain);
+    EXPECT_TRUE(Node("logo_menu")->Visible());
+    EXPECT_EQ(menu_->ContinueButton()->disabled, !autosave);
+    EXPECT_EQ(Alpha(menu_->ContinueButton()), autosave ? 255 : 100);
+    EXPECT_TRUE(menu_->SaveButton()->disabled);
+    EXPECT_EQ(Alpha(menu_->SaveButton()), 100);
+    storyValue_ = 5;
+    Press(100046);
+    if (autosave) {
+      EXPECT_EQ(menu_->ActivePage(), MenuPageConfirm);
+      EXPECT_TRUE(game_.calls.empty());
+      Press(100031);  // no
+      EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
+      Press(100046);
+      Press(100053);  // yes
+    }
+    EXPECT_EQ(game_.calls, std::vector<std::string>{"new Doma"});
+    EXPECT_EQ(menu_->ActivePage(), MenuPageNone);
+    EXPECT_EQ(storyValue_.Get(), 0) << "the game map starts anew";
+    game_.calls.clear();
+    menu_.reset();
+    ResetUI();
+  }
+}
+
+TEST_F(MenuTest, ContinueReturnsToTheRunningGameOrLoadsTheAutosave) {
+  struct TCase {
+    bool running;
+    bool byEscape;
+    int loadResult;
+    std::vector<std::string> calls;
+    int page;
+  } cases[] = {
+      {true, false, 0, {"return"}, MenuPageNone},
+      {true, true, 0, {"return"}, MenuPageNone},
+      {false, false, 0, {"load Dorno7Save0"}, MenuPageNone},
+      {false, true, 1, {"load Dorno7Save0"}, MenuPageMessage},
+  };
+  ASSERT_TRUE(WriteSaveFile("Dorno7Save0", SaveMapGame, 7, nullptr));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.running) + std::to_string(c.byEscape));
+    game_ = CFakeGame();
+    game_.returnScene = c.running;
+    game_.loadResult = c.loadResult;
+    Build();
+    Open();
+    EXPECT_FALSE(menu_->ContinueButton()->disabled);
+    EXPECT_EQ(menu_->SaveButton()->disabled, !c.running);
+    if (c.byEscape) {
+      ASSERT_NE(game_.escape, nullptr);
+      game_.escape();
+      Settle();
+    } else {
+      Press(100047);
+    }
+    EXPECT_EQ(game_.calls, c.calls);
+    EXPECT_EQ(menu_->ActivePage(), c.page);
+    if (c.page == MenuPageMessage) {
+      EXPECT_EQ(menu_->MessageText()->textId, 100018);
+      Press(100016);
+      EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
+    }
+    menu_.reset();
+    ResetUI();
+  }
+}
+
+TEST_F(MenuTest, SlidersFollowTheVolumesAndSetThemWhenDragged) {
+  // No settings file: the first start's volumes.
+  Build();
+  Open();
+  EXPECT_EQ(menu_->Slider(MenuSliderMusic)->offset, 636);
+  EXPECT_EQ(menu_->Slider(MenuSliderSounds)->offset, 1060);
+  EXPECT_EQ(menu_->Slider(MenuSliderVoices)->offset, 848);
+  menu_.reset();
+  ResetUI();
+
+  MusicVol = 34;
+  ASSERT_TRUE(SaveSettings());
+  Build();
+  Open();
+  Press(100048);
+  Press(100054);
+  ASSERT_EQ(menu_->ActivePage(), MenuPageVolumes);
+  CUIScrollBar* music = menu_->Slider(MenuSliderMusic);
+  EXPECT_EQ(music->offset, 360);
+  EXPECT_FLOAT_EQ(Node("JezdecHudba")->Props()->PosX, 650 + 360);
+  Post(EventLeftPressed, 650 + 365, 395);
+  Post(EventPointerMoved, 650 + 535, 395);
+  Settle();
+  EXPECT_EQ(music->offset, 530);
+  EXPECT_EQ(MusicVol.Get(), 50);
+  EXPECT_TRUE(uiScene_.FindNode("Mus_Venkov")->Visible()) << "music plays while dragged";
+  Post(EventLeftReleased, 650 + 535, 395);
+  Settle();
+  EXPECT_EQ(MusicVol.Get(), 50);
+
+  // The effects knob sounds "sSound" while it moves, not after.
+  Post(EventLeftPressed, 650 + 1065, 625);
+  Post(EventPointerMoved, 650 + 500, 625);
+  Settle();
+  EXPECT_TRUE(Node("sSound")->Visible());
+  EXPECT_EQ(menu_->Slider(MenuSliderSounds)->offset, 1060 + 500 - 1065);
+  EXPECT_EQ(SoundsVol.Get(), 46);
+  Post(EventLeftReleased, 650 + 500, 625);
+  Settle();
+  EXPECT_FALSE(Node("sSound")->Visible());
+
+  // The wheel over the voices slider moves it 5 % a notch; the knob counts
+  // as released a moment later.
+  Post(EventPointerMoved, 200, 855);
+  Post(EventWheel, 2, 0);
+  Settle(100);
+  EXPECT_EQ(menu_->Slider(MenuSliderVoices)->offset, 848 + 2 * 53);
+  EXPECT_EQ(VoicesVol.Get(), (848 + 106) * 100 / 1060);
+  EXPECT_EQ(MusicVol.Get(), 50);
+}
+
+TEST_F(MenuTest, SavingIntoASlotReplacesItReportsAndKeepsTheOldFileOnFailure) {
+  game_.returnScene = true;
+  game_.labelId = 9;
+  ASSERT_TRUE(WriteSaveFile("Dorno7Save3", SaveMapGame, 7, nullptr));
+  ASSERT_TRUE(WriteSaveFile("Dorno7Save4", SaveMapGame, 7, nullptr));
+  // A folder where the temporary file would go makes the write fail.
+  std::filesystem::create_directory(SaveFilePath("Dorno7Save4") + ".tmp");
+  struct TCase {
+    int slot;
+    int message;
+    bool park;  // the slot still holds the old "Park" savegame
+  } cases[] = {{3, 100024, false}, {0, 100023, false}, {4, 100025, true}};
+  Build();
+  Open();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.slot);
+    Press(100021);
+    ASSERT_EQ(menu_->ActivePage(), MenuPageSaveLoad);
+    EXPECT_TRUE(menu_->SaveMode());
+    EXPECT_EQ(menu_->SaveLoadTitle()->textId, 100021);
+    EXPECT_FALSE(Node("logo_menu")->Visible());
+    Press(c.slot, TMenuWidgetInfo::Slot);
+    EXPECT_EQ(menu_->ActivePage(), MenuPageMessage);
+    EXPECT_EQ(menu_->MessageText()->textId, c.message);
+    EXPECT_EQ(menu_->SlotLabel(c.slot), nullptr) << "slot labels go with the page";
+    if (c.slot != 0) {
+      EXPECT_EQ(SaveLabel(c.slot).find("Park") != std::string::npos, c.park);
+    }
+    Press(100016);
+  }
+  EXPECT_FALSE(SaveFileExists("Dorno7Save0"));
+  EXPECT_EQ(game_.calls, (std::vector<std::string>{"save Dorno7Save3", "save Dorno7Save4"}));
+}
+
+TEST_F(MenuTest, SlotLabelsFitTheSlotAndFreeSlotsDoNothingInLoadMode) {
+  ASSERT_TRUE(WriteSaveFile("Dorno7Save2", SaveMapGame, 9, nullptr));  // very wide
+  ASSERT_TRUE(WriteSaveFile("Dorno7Save5", SaveMapGame, 7, nullptr));
+  Build();
+  Open();
+  Press(100022);
+  ASSERT_EQ(menu_->ActivePage(), MenuPageSaveLoad);
+  EXPECT_EQ(menu_->SaveLoadTitle()->textId, 100022);
+  CSceneNode* wide = menu_->SlotLabel(2);
+  ASSERT_NE(wide, nullptr);
+  float l, r, t, b;
+  ASSERT_TRUE(wide->Bounds(false, l, r, t, b));
+  EXPECT_FLOAT_EQ((r - l) * wide->Props()->ScaleX, 1470.0f);
+  EXPECT_FLOAT_EQ(wide->Props()->ScaleY, wide->Props()->ScaleX);
+  EXPECT_FLOAT_EQ(wide->Props()->PosX, 215);
+  EXPECT_FLOAT_EQ(wide->Props()->PosY, 187 + 200 + 50);
+  EXPECT_FLOAT_EQ(menu_->SlotLabel(5)->Props()->ScaleX, 1.0f);
+  CSceneNode* free = menu_->SlotLabel(3);
+  EXPECT_FLOAT_EQ(free->Props()->PosX, 950);
+  EXPECT_EQ(free->Props()->PivotType, PivotCenter);
+  EXPECT_TRUE(menu_->SlotOccupied(2));
+  EXPECT_FALSE(menu_->SlotOccupied(3));
+
+  Press(3, TMenuWidgetInfo::Slot);
+  EXPECT_EQ(menu_->ActivePage(), MenuPageSaveLoad);
+  EXPECT_TRUE(game_.calls.empty());
+  Press(5, TMenuWidgetInfo::Slot);
+  EXPECT_EQ(game_.calls, std::vector<std::string>{"load Dorno7Save5"});
+  EXPECT_EQ(menu_->ActivePage(), MenuPageNone);
+  EXPECT_EQ(menu_->SlotLabel(5), nullptr);
+}
+
+TEST_F(MenuTest, DisplayAndSubtitleBoxesChangeTheirSettingOnly) {
+  SubtitlesEnabled = 1;
+  FullScreen = 0;
+  ASSERT_TRUE(SaveSettings());
+  Build();
+  Open();
+  Press(100048);
+  Press(100013);
+  ASSERT_EQ(menu_->ActivePage(), MenuPageDisplay);
+  EXPECT_FALSE(menu_->AspectBox()->ticked);
+  EXPECT_FALSE(menu_->FullScreenBox()->ticked);
+  Press(100041, TMenuWidgetInfo::CheckBox);
+  EXPECT_EQ(AspectRatio.Get(), 1);
+  EXPECT_EQ(SubtitlesEnabled.Get(), 1);
+  EXPECT_EQ(FullScreen.Get(), 0);
+  Press(100016);  // nothing about the full screen changed: back to settings
+  EXPECT_EQ(menu_->ActivePage(), MenuPageSettings);
+
+  Press(100013);
+  Press(100042, TMenuWidgetInfo::CheckBox);
+  EXPECT_EQ(FullScreen.Get(), 1);
+  EXPECT_EQ(AspectRatio.Get(), 1);
+  Press(100016);
+  EXPECT_EQ(menu_->ActivePage(), MenuPageNotice);
+  Press(100016);
+  EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
+
+  Press(100048);
+  Press(100055);
+  EXPECT_TRUE(menu_->SubtitlesBox()->ticked);
+  Press(100039, TMenuWidgetInfo::CheckBox);
+  EXPECT_EQ(SubtitlesEnabled.Get(), 0);
+  EXPECT_EQ(AspectRatio.Get(), 1);
+  Press(100016);
+  EXPECT_EQ(menu_->ActivePage(), MenuPageSettings);
+}
+
+TEST(CreditsList, HeadingsAndNameLinesAdvanceAsTheRollExpects) {
+  CCreditsList list;
+  list.y = 930;
+  list.NameLine(u"A", 1.0f);  // at 930
+  list.NameLine(u"B", 1.0f);  // at 1000
+  list.Heading(100001, 0.7f, 100);
+  list.NameLine(u"C", 0.7f);
+  list.NameLine(u"D", 1.0f);
+  ASSERT_EQ(list.lines.size(), 5u);
+  EXPECT_EQ(list.lines[1].y, 1000);
+  EXPECT_EQ(list.lines[2].y, 1170);
+  EXPECT_EQ(list.lines[2].font, 3);
+  EXPECT_FLOAT_EQ(list.lines[2].scale, 0.7f);
+  EXPECT_EQ(list.lines[3].y, 1240);
+  EXPECT_EQ(list.lines[4].y, 1240 + 49) << "70 x 0.7 in single precision";
+}
+
+void TwoLineCredits(CCreditsList& list) {
+  list.Heading(100060, 1.0f, 0);
+  list.NameLine("Ana Nova", 1.0f);
+}
+
+TEST_F(MenuTest, AClickEndsTheRollAndTheClosingCreditsDisableContinue) {
+  TMenuConfig config;
+  config.credits = TwoLineCredits;
+  ASSERT_TRUE(WriteSaveFile("Dorno7Save0", SaveMapGame, 7, nullptr));
+  Build(config);
+  Open();
+  Press(100050);
+  Press(100060, TMenuWidgetInfo::Button, 0);  // the roll runs on the button's thread
+  EXPECT_TRUE(menu_->CreditsRolling());
+  EXPECT_EQ(menu_->ActivePage(), MenuPageNone);
+  EXPECT_FALSE(Node("logo_menu")->Visible());
+  // One screen below at first, one unit up per 6 ms.
+  AdvanceClock(7500);
+  RunScriptThreads();
+  const TCreditLine& heading = menu_->Credits()->lines[0];
+  ASSERT_NE(heading.node, nullptr);
+  EXPECT_NEAR(heading.node->Props()->PosY, 1200 - 7500 / 6, 5);
+  EXPECT_FLOAT_EQ(heading.node->Props()->PosX, 960);
+  game_.clicked = true;
+  Settle(100);
+  EXPECT_FALSE(menu_->CreditsRolling());
+  EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
+  EXPECT_TRUE(Node("logo_menu")->Visible());
+  EXPECT_FALSE(menu_->ContinueButton()->disabled) << "ordinary credits keep the autosave";
+
+  // The closing credits: the autosave goes, a click skips the hold and fade.
+  menu_->endCreditsPending = true;
+  StartScriptThread(OpenMenu);
+  Settle(100);
+  EXPECT_TRUE(menu_->CreditsRolling());
+  EXPECT_FALSE(menu_->endCreditsPending);
+  EXPECT_FALSE(SaveFileExists("Dorno7Save0"));
+  EXPECT_TRUE(uiScene_.FindNode("Mus_Oscari")->Visible());
+  EXPECT_EQ(Utf16ToUtf8(menu_->Credits()->lines.back().text.c_str()), "END");
+  EXPECT_EQ(menu_->Credits()->lines.back().y, 140 + 600);
+  EXPECT_EQ(menu_->Credits()->y, 140 + 70);
+  AdvanceClock(1000);
+  game_.clicked = true;
+  const int clickedAt = EngineClock();
+  Settle(5000);
+  EXPECT_LT(EngineClock() - clickedAt, 100);
+  EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
+  EXPECT_TRUE(menu_->ContinueButton()->disabled);
+  EXPECT_TRUE(menu_->SaveButton()->disabled);
+  EXPECT_TRUE(uiScene_.FindNode("Mus_Oscari")->Visible()) << "a click skips the fade-out too";
+}
+
+TEST_F(MenuTest, KeysMoveOverTheEnabledButtonsAndEnterPressesOne) {
+  Build();
+  Open();
+  Key(UIKeyDown);  // new game
+  EXPECT_EQ(menu_->KeySelection(), menu_->Page(MenuPageMain)->children.First());
+  EXPECT_EQ(static_cast<CUIText*>(menu_->KeySelection())->ShownFont(), 3);
+  Key(UIKeyDown);  // continue and save are disabled: load
+  EXPECT_EQ(static_cast<CUIText*>(menu_->KeySelection())->textId, 100022);
+  Key(UIKeyUp);
+  auto* newGame = static_cast<CUIText*>(menu_->KeySelection());
+  EXPECT_EQ(newGame->textId, 100046);
+  Key(UIKeyTab);
+  Key(UIKeyTab);
+  EXPECT_EQ(static_cast<CUIText*>(menu_->KeySelection())->textId, 100048);
+  Key(UIKeyEnter);
+  EXPECT_EQ(menu_->ActivePage(), MenuPageSettings);
+  EXPECT_EQ(menu_->KeySelection(), nullptr);
+  Key(UIKeyUp);  // from the bottom: back
+  EXPECT_EQ(static_cast<CUIText*>(menu_->KeySelection())->textId, 100016);
+  Key(UIKeyEnter);
+  ASSERT_EQ(menu_->ActivePage(), MenuPageMain);
+  Key(UIKeyDown);
+  Key(UIKeyEnter);
+  EXPECT_EQ(game_.calls, std::vector<std::string>{"new Doma"});
+}
+
+}  // namespace
