@@ -177,6 +177,8 @@ void PullTheBeer(ScriptThreadSlot* slot, CScene* doma) {
   SetEventState("Doma", EventItemOnHotspot, CursorUse, 75, &Item("I.It_Sroubovak"), "pTelevize");
   StavPrut() = kHeroStoodUp;
   JePivo() = 0;
+  // The rod stays behind with the armchair.
+  ReleaseFromHand(&Item("I.It_Prut"));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ void KancelarKeyOnDoor(ScriptThreadSlot* slot) {
   HeroActionAt(slot, office, "uDveri");
   Say(slot, 111);
   if (key != &Item("I.It_Klicek2")) {
-    SetItemCarried(key, 0);
+    Drop(key->Name());
     Carry("I.It_Klicek2");
   }
   EndCutscene();

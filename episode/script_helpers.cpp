@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "episode/episode_interface.h"
 #include "scene/object_schemas.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
@@ -112,7 +113,11 @@ void LeaveThrough(ScriptThreadSlot* slot, CScene* scene, const char* position,
 }
 
 void Carry(const char* item) { SetItemCarried(&Item(item), 1); }
-void Drop(const char* item) { SetItemCarried(&Item(item), 0); }
+void Drop(const char* item) {
+  CScriptItem& dropped = Item(item);
+  SetItemCarried(&dropped, 0);
+  ReleaseFromHand(&dropped);
+}
 bool Carried(const char* item) { return Item(item).IsCarried(); }
 
 void SetHintActive(const char* hint, bool active) {

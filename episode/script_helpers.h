@@ -61,7 +61,7 @@ void PlaySoundAndWait(ScriptThreadSlot* slot, CScene* scene, const char* node);
 std::vector<const char*> HideShown(CScene* scene, std::initializer_list<const char*> nodes);
 void ShowAgain(CScene* scene, const std::vector<const char*>& nodes);
 
-// Gives the item or takes it away.
+// Gives the item or takes it away (out of the hand as well).
 void Carry(const char* item);
 void Drop(const char* item);
 bool Carried(const char* item);
