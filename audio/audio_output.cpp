@@ -12,6 +12,7 @@
 
 #include "audio/wav_file.h"
 #include "platform/audio_device.h"
+#include "platform/crash_signals.h"
 
 float AttenuationToGain(int attenuation) {
   if (attenuation >= 0) return 1.0f;
@@ -212,6 +213,7 @@ struct CAudioOutput::TImpl {
   }
 
   void ThreadMain() {
+    GiveThreadSignalStack();
     while (!quit.load(std::memory_order_relaxed)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(kThreadSleepMs));
       if (quit.load(std::memory_order_relaxed)) break;

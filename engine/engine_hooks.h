@@ -9,12 +9,14 @@
 struct InputEvent;
 
 struct TEngineHooks {
-  // Start-up, after the per-user folder exists: the crash handler and the
-  // hand-over of a dump left by the previous run.
+  // Start-up, after the per-user folder exists: the crash handler.
   void (*installCrashHandler)(const std::string& userDir) = nullptr;
   // Start-up: reads the settings file from userDir; sets fullScreen from the
   // FullScreen setting.
   void (*loadSettings)(const std::string& userDir, bool& fullScreen) = nullptr;
+  // Start-up, after the settings (they hold the upload address): the
+  // hand-over of a dump left by the previous run.
+  void (*forwardLastCrash)(const std::string& userDir) = nullptr;
   // Start-up, after the window exists: the audio output.
   void (*startAudio)() = nullptr;
   // Main loop, before a video takes the window: every cached GPU resource.

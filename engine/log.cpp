@@ -11,8 +11,19 @@ namespace {
 std::mutex g_logMutex;
 FILE* g_logFile = nullptr;
 FatalHandler g_fatalHandler = nullptr;
+char g_logRing[kLogRingSize];
+volatile unsigned long long g_logRingWritten = 0;
+
+void AppendToRing(const char* text, size_t size) {
+  unsigned long long written = g_logRingWritten;
+  for (size_t i = 0; i < size; ++i) g_logRing[(written + i) % kLogRingSize] = text[i];
+  g_logRingWritten = written + size;
+}
 
 }  // namespace
+
+const char* LogRing() { return g_logRing; }
+const volatile unsigned long long* LogRingWritten() { return &g_logRingWritten; }
 
 void SetLogFile(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_logMutex);
@@ -46,6 +57,9 @@ void LogV(int level, const char* format, va_list args) {
     return;
   }
   std::lock_guard<std::mutex> lock(g_logMutex);
+  size_t length = n < 0 ? 0 : size_t(n < kLogLineMax ? n : kLogLineMax);
+  AppendToRing(line, length);
+  if (length == 0 || line[length - 1] != '\n') AppendToRing("\n", 1);
   if (HasPlatform())
     Platform().DebugOutput(line);
   else

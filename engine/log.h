@@ -4,6 +4,7 @@
 // an error box titled "Error" and the process ends with exit code 1.
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
 
 enum TLogLevel { LogInfo = 0, LogWarning = 1, LogFatal = 2 };
@@ -16,6 +17,12 @@ constexpr int kLogLineMax = 10000;
 
 // Level 0 and 1 lines are appended to this file too ("" closes it).
 void SetLogFile(const std::string& path);
+
+// The last log text, kept in a ring for crash dumps: `LogRingWritten` bytes
+// have gone through the ring so far; byte n sits at n % kLogRingSize.
+constexpr size_t kLogRingSize = 8192;
+const char* LogRing();
+const volatile unsigned long long* LogRingWritten();
 
 // What a fatal error does. The default shows the box and ends the process;
 // script threads and tests install their own. A handler that returns lets

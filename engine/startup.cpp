@@ -70,6 +70,7 @@ int RunGame(const TStartOptions& options) {
 
   bool fullScreen = false;
   if (hooks.loadSettings) hooks.loadSettings(g_userFolder, fullScreen);
+  if (hooks.forwardLastCrash) hooks.forwardLastCrash(g_userFolder);
   if (options.windowMode >= 0) fullScreen = options.windowMode == 1;
   platform.SetFullScreen(fullScreen);
 

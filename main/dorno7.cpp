@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "crash/crash_report.h"
 #include "engine/engine_hooks.h"
 #include "engine/event_queue.h"
 #include "engine/log.h"
 #include "engine/process.h"
 #include "engine/startup.h"
 #include "engine/window_proc.h"
+#include "net/email_send.h"
 #include "platform/sdl/sdl_platform.h"
 #include "runtime/engine_runtime.h"
 #include "runtime/play_session.h"
@@ -31,6 +33,11 @@ struct TOptions {
   std::string fatal;
   std::string scene;  // empty: the episode's menu
   TDriveOptions drive;
+  std::string crashTest;  // crash reporting and the e-mail sign-up
+  const char* crashUrl = nullptr;
+  const char* emailUrl = nullptr;
+  const char* emailKey = nullptr;
+  const char* submitEmail = nullptr;
 };
 
 TOptions g_options;
@@ -63,7 +70,9 @@ void Usage(FILE* out) {
       "usage: dorno7 [GAMEDIR] [--windowed | --fullscreen] [--user-dir DIR] [--frames N]\n"
       "              [--screenshot PATH] [--scene FILE] [--log-events] [--fatal TEXT]\n"
       "              [--fixed-step MS] [--seed N] [--play FILE] [--record FILE]\n"
-      "              [--replay FILE] [--monkey FRAMES]\n",
+      "              [--replay FILE] [--monkey FRAMES]\n"
+      "              [--crash-test segv|abort] [--crash-url URL] [--email-url URL]\n"
+      "              [--email-key FILE.pem] [--submit-email ADDRESS]\n",
       out);
 }
 
@@ -145,6 +154,22 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       (arg == "--play"     ? options.drive.playFile
        : arg == "--record" ? options.drive.recordFile
                            : options.drive.replayFile) = v;
+    } else if (arg == "--crash-test") {
+      const char* v = value("--crash-test");
+      if (!v) return false;
+      if (!IsCrashTestKind(v)) {
+        fprintf(stderr, "dorno7: --crash-test takes segv or abort, not '%s'\n", v);
+        return false;
+      }
+      options.crashTest = v;
+    } else if (arg == "--crash-url") {
+      if (!(options.crashUrl = value("--crash-url"))) return false;
+    } else if (arg == "--email-url") {
+      if (!(options.emailUrl = value("--email-url"))) return false;
+    } else if (arg == "--email-key") {
+      if (!(options.emailKey = value("--email-key"))) return false;
+    } else if (arg == "--submit-email") {
+      if (!(options.submitEmail = value("--submit-email"))) return false;
     } else if (arg == "--help" || arg == "-h") {
       Usage(stdout);
       exit(0);
@@ -185,6 +210,15 @@ int main(int argc, char** argv) {
   SetPlatform(platform.get());
 
   if (!g_options.fatal.empty()) Log(LogFatal, "%s", g_options.fatal.c_str());
+
+  SetCrashTest(g_options.crashTest);
+  if (g_options.crashUrl) SetCrashUploadUrlOverride(g_options.crashUrl);
+  if (g_options.emailUrl) SetEmailUrlOverride(g_options.emailUrl);
+  if (g_options.emailKey && !LoadEmailKeyOverride(g_options.emailKey)) {
+    fprintf(stderr, "dorno7: cannot read %s\n", g_options.emailKey);
+    return 2;
+  }
+  if (g_options.submitEmail) return SubmitEmailCommand(g_options.start, g_options.submitEmail);
 
   InstallEngineRuntime();
   SetStartScene(g_options.scene);

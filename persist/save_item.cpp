@@ -154,3 +154,8 @@ CSaveInt::CSaveInt(const char* name, int defaultValue_, TSaveMap map)
     : value(defaultValue_), defaultValue(defaultValue_) {
   RegisterSaveItem(this, name, map);
 }
+
+CSaveString::CSaveString(const char* name, const char* defaultValue_, TSaveMap map)
+    : value(defaultValue_), defaultValue(defaultValue_) {
+  RegisterSaveItem(this, name, map);
+}

@@ -139,3 +139,20 @@ class CSaveInt : public CSaveItem {
   int32_t value;
   int32_t defaultValue;
 };
+
+// A named 8-bit text: the text with its terminator.
+class CSaveString : public CSaveItem {
+ public:
+  CSaveString(const char* name, const char* defaultValue, TSaveMap map = SaveMapGame);
+
+  bool IsDefault() const override { return value == defaultValue; }
+  void Reset() override { value = defaultValue; }
+  void Write(CSaveWriter& out) const override { out.WriteString(value.c_str()); }
+  void Read(CSaveReader& in) override { value = in.ReadString(); }
+
+  const std::string& Get() const { return value; }
+  void Set(const std::string& v) { value = v; }
+
+  std::string value;
+  std::string defaultValue;
+};

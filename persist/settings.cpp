@@ -26,6 +26,9 @@ CSaveInt StoryHelpPos("StoryHelpPos", 0, SaveMapSettings);
 CSaveInt MessageListened("MessageListened", 0, SaveMapSettings);
 CSaveInt WalkedStep("WalkedStep", 0, SaveMapSettings);
 CSaveInt CharSpeedCount("CharSpeedCount", 0, SaveMapSettings);
+CSaveString EmailUrl("EmailUrl", "", SaveMapSettings);
+CSaveString EmailKey("EmailKey", "", SaveMapSettings);
+CSaveString CrashUploadUrl("CrashUploadUrl", "", SaveMapSettings);
 
 CSaveInt SpeedRunAct("SpeedRunAct", 0, SaveMapGame);
 

@@ -33,6 +33,11 @@ extern CSaveInt MessageListened;   // voiced lines heard to the end
 extern CSaveInt WalkedStep;        // footsteps
 extern CSaveInt CharSpeedCount;    // walks finished at once
 
+// Addresses and the key of the e-mail sign-up and of crash reports; "": none.
+extern CSaveString EmailUrl;        // the sign-up's server, http or https
+extern CSaveString EmailKey;        // its 2048-bit RSA public key, PEM text
+extern CSaveString CrashUploadUrl;  // where the uploader sends crash dumps
+
 // Game map: play time of the current game in seconds.
 extern CSaveInt SpeedRunAct;
 

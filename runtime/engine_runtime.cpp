@@ -10,6 +10,7 @@
 #include "characters/character_virt.h"
 #include "characters/character_world.h"
 #include "commands/script_commands.h"
+#include "crash/crash_report.h"
 #include "engine/engine_clock.h"
 #include "engine/engine_hooks.h"
 #include "engine/engine_tick.h"
@@ -242,7 +243,9 @@ void InstallEngineRuntime() {
   tick.drawScene = DrawScene;
 
   TEngineHooks& hooks = EngineHooks();
+  hooks.installCrashHandler = CrashHandlerAtStart;
   hooks.loadSettings = LoadSettingsAtStart;
+  hooks.forwardLastCrash = ForwardLastCrashAtStart;
   hooks.startAudio = StartAudio;
   hooks.exitSave = SaveAtExit;
   hooks.uiEvent = UIHandleEvent;

@@ -6,6 +6,7 @@
 
 #include "engine/engine_clock.h"
 #include "engine/log.h"
+#include "platform/crash_signals.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ void WaitForScript(ScriptThreadSlot* slot) {
 
 void ThreadBody(ScriptThreadSlot* slot) {
   t_currentSlot = slot;
+  GiveThreadSignalStack();
   try {
     for (;;) {
       if (slot->entry) slot->entry(slot);

@@ -36,7 +36,12 @@ TEST(Settings, EveryKeyHasItsDefault) {
     ASSERT_NE(item, nullptr) << lang;
     EXPECT_STREQ(item->Code(), "sys");
   }
-  EXPECT_EQ(SaveRegistry().settingsMap.Count(), std::size(keys) + 2);
+  for (const char* text : {"EmailUrl", "EmailKey", "CrashUploadUrl"}) {
+    auto* item = dynamic_cast<CSaveString*>(FindSaveItem(text, SaveMapSettings));
+    ASSERT_NE(item, nullptr) << text;
+    EXPECT_EQ(item->Get(), "") << text;
+  }
+  EXPECT_EQ(SaveRegistry().settingsMap.Count(), std::size(keys) + 5);
   EXPECT_EQ(FindSaveItem("SpeedRunAct", SaveMapGame), &SpeedRunAct);
   EXPECT_EQ(FindSaveItem("SpeedRunAct", SaveMapSettings), nullptr);
 }

@@ -90,6 +90,9 @@ std::string DecodePayload(const std::string& name, const uint8_t* data, size_t s
     if (!in.Position(s1) || !in.String(s2) || !in.Position(s3) || !in.String(s4)) return "";
     out = "format 4, hero " + s1 + ", scene \"" + s2 + "\", return " + s3 + ", return scene \"" +
           s4 + "\"";
+  } else if (name == "EmailUrl" || name == "EmailKey" || name == "CrashUploadUrl") {
+    if (!in.String(s1)) return "";
+    out = "text \"" + EscapeText(s1) + "\"";
   } else if (name == "LangTexts" || name == "LangVoices") {
     if (!in.Varint(a) || a != 0 || !in.String(s1)) return "";
     out = "language \"" + s1 + "\"";

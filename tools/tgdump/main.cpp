@@ -18,7 +18,9 @@ struct TCommand {
 const TCommand kCommands[] = {
     {"save", DumpSave, "save FILE     savegame or settings file: header, label, records"},
     {"textdb", DumpTextDb, "textdb FILE   text database: entries as a tgtext table"},
-    {"scene", DumpScene, "scene GAMEDIR SCENEFILE   scene of the archives: node tree, objects, warnings"},
+    {"crash", DumpCrash, "crash FILE    crash dump: signal, registers, named frames, log tail"},
+    {"scene", DumpScene,
+     "scene GAMEDIR SCENEFILE   scene of the archives: node tree, objects, warnings"},
 };
 
 int Usage() {
