@@ -132,6 +132,10 @@ void CVideoPlayer::TearDown() {
   state_ = NoClip;
 }
 
+void CVideoPlayer::WaitForDecoder(int ms) {
+  if (decoder_) decoder_->WaitForData(ms);
+}
+
 void CVideoPlayer::SkipVideo() {
   if (state_ == Playing) skip_ = true;
 }

@@ -42,6 +42,10 @@ class CVideoPlayer : public IVideoPlayer {
   // Called after each presented picture with the clip time shown.
   void SetPresentedHook(void (*hook)(int64_t clipMs)) { presented_ = hook; }
 
+  // Blocks up to `ms` until the decoder has a picture or sound to take or
+  // has ended: for callers that step a clock faster than real time.
+  void WaitForDecoder(int ms);
+
   int State() const { return state_; }
   int64_t ClipTime() const { return clock_; }
   int PicturesShown() const { return shown_; }
