@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "runtime/engine_runtime.h"
 #include "runtime/play_session.h"
+#include "runtime/start_video.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ struct TOptions {
   const char* emailUrl = nullptr;
   const char* emailKey = nullptr;
   const char* submitEmail = nullptr;
+  std::string playVideo;
+  std::vector<TVideoShot> videoShots;
 };
 
 TOptions g_options;
@@ -58,6 +61,7 @@ void FrameDrawn() {
   if (!g_options.screenshot.empty())
     ReadBackBuffer(g_lastFrame, g_lastFrameWidth, g_lastFrameHeight);
   ++g_framesDrawn;
+  if (g_framesDrawn == 1) StartVideoAfterFirstFrame();
   if (g_options.frames > 0 && g_framesDrawn == g_options.frames) {
     TWindowEvent close;
     close.kind = TWindowEvent::Destroy;
@@ -72,7 +76,8 @@ void Usage(FILE* out) {
       "              [--fixed-step MS] [--seed N] [--play FILE] [--record FILE]\n"
       "              [--replay FILE] [--monkey FRAMES]\n"
       "              [--crash-test segv|abort] [--crash-url URL] [--email-url URL]\n"
-      "              [--email-key FILE.pem] [--submit-email ADDRESS]\n",
+      "              [--email-key FILE.pem] [--submit-email ADDRESS] [--play-video NAME]\n"
+      "              [--video-shot MS:PATH]...\n",
       out);
 }
 
@@ -170,6 +175,19 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       if (!(options.emailKey = value("--email-key"))) return false;
     } else if (arg == "--submit-email") {
       if (!(options.submitEmail = value("--submit-email"))) return false;
+    } else if (arg == "--play-video") {
+      const char* v = value("--play-video");
+      if (!v) return false;
+      options.playVideo = v;
+    } else if (arg == "--video-shot") {
+      const char* v = value("--video-shot");
+      if (!v) return false;
+      const char* colon = strchr(v, ':');
+      long long ms = 0;
+      std::string time = colon ? std::string(v, colon) : std::string();
+      if (!colon || !colon[1] || !ParseCount("--video-shot", time.c_str(), 0, 1 << 30, ms))
+        return colon ? false : (fprintf(stderr, "dorno7: --video-shot needs MS:PATH\n"), false);
+      options.videoShots.push_back({int(ms), colon + 1});
     } else if (arg == "--help" || arg == "-h") {
       Usage(stdout);
       exit(0);
@@ -223,6 +241,8 @@ int main(int argc, char** argv) {
   InstallEngineRuntime();
   SetStartScene(g_options.scene);
   SetDefaultScene(kDemoScene);
+
+  SetStartVideo(g_options.playVideo, g_options.videoShots, ReadFrame, WritePng);
 
   CEventLogger logger;
   if (g_options.logEvents) RegisterProcess(&logger);

@@ -1,9 +1,9 @@
 // The clip path rule: game folder, name and ".wmv" with single "/"
 // separators, refused names and lengths.
 
-#include <gtest/gtest.h>
-
 #include "video/video_path.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 struct TPathCase {
