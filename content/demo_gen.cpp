@@ -3,7 +3,7 @@
 // tgsound, fonts, the project file and the text databases made by tgfont,
 // tgproject and tgtext; everything goes into "resource.res", and
 // "patch000.res" replaces one picture to show that patches win.
-//   tgdemo --out GAMEDIR --work DIR --content DIR --tgfont P --tgproject P --tgsound P --tgtext P
+//   tgdemo --out GAMEDIR --work DIR --content DIR --tgfont P --tgproject P --tgsound P --tgtext P --tgvideo P
 
 #include <cairo.h>
 
@@ -576,6 +576,59 @@ TArchiveEntry Entry(const std::string& name, int type, std::vector<uint8_t> data
 
 }  // namespace
 
+// The demo's intro clip: a title card with a magnifying glass sweeping over
+// it, 640 x 360 at 25 frames a second, and a rising three-note jingle.
+void MakeIntroClip(const std::string& work, const std::string& out) {
+  const int width = 640, height = 360, pictures = 12, framesEach = 6;
+  std::string command = Quote(Arg("tgvideo")) + " encode " + Quote(out + "/Intro.wmv");
+  for (int p = 0; p < pictures; ++p) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.12, 0.16, 0.32);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.35, 0.22, 0.40);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 64);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, "Dorno 7 Extra", &extents);
+    cairo_set_source_rgb(cr, 0.98, 0.86, 0.35);
+    cairo_move_to(cr, (width - extents.width) / 2 - extents.x_bearing, 170);
+    cairo_show_text(cr, "Dorno 7 Extra");
+    double x = 80 + (width - 160) * p / double(pictures - 1);
+    cairo_set_line_width(cr, 10);
+    cairo_set_source_rgb(cr, 0.55, 0.35, 0.18);
+    cairo_move_to(cr, x + 35, 245);
+    cairo_line_to(cr, x + 80, 300);
+    cairo_stroke(cr);
+    cairo_arc(cr, x, 210, 50, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 0.75, 0.9, 1.0, 0.35);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.9);
+    cairo_set_line_width(cr, 8);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    std::string png = work + "/Intro" + std::to_string(p) + ".png";
+    if (cairo_surface_write_to_png(surface, png.c_str()) != CAIRO_STATUS_SUCCESS)
+      Fail("cannot write " + png);
+    cairo_surface_destroy(surface);
+    command += " " + Quote(png + ":" + std::to_string(framesEach));
+  }
+  const int rate = 22050;
+  const double notes[3] = {392.00, 493.88, 587.33};
+  std::vector<int16_t> jingle;
+  for (int n = 0; n < 3; ++n)
+    for (int i = 0; i < rate * 9 / 10; ++i) {
+      double t = double(i) / rate;
+      double v = std::sin(2 * M_PI * notes[n] * t) + 0.3 * std::sin(4 * M_PI * notes[n] * t);
+      jingle.push_back(int16_t(v * std::exp(-t * 3) * 9000));
+    }
+  WriteWav(work + "/Intro.wav", jingle, rate);
+  Run(command + " --fps 25 --audio " + Quote(work + "/Intro.wav"));
+}
+
 int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string key = argv[i];
@@ -707,5 +760,6 @@ int main(int argc, char** argv) {
   patch.push_back(Entry("\\Scenes\\Demo\\Sign.pic", 2,
                         Picture(PaintSign("patch000.res", 0.1, 0.55, 0.2), PictureCodecRle)));
   WriteBytes(out + "/patch000.res", WriteArchive({}, patch));
+  MakeIntroClip(work, out);
   return 0;
 }

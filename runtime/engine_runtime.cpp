@@ -180,6 +180,12 @@ void EnterStartScene() {
   g_scene->Load();
 }
 
+// Before a video takes the window: every cached GL texture goes while its
+// context is still current; pictures are decoded again when next drawn.
+void ReleaseGpuResources() {
+  if (HasResourceCache()) ResourceCache().ReleaseAll(true);
+}
+
 void QualitySettings(int& realShadows, int& wantOutlines) {
   realShadows = RealShadows;
   wantOutlines = WantOutlines;
@@ -232,6 +238,7 @@ void InstallEngineRuntime() {
   init.buildSoundGroups = BuildSoundGroups;
   init.releaseProject = ReleaseProject;
   init.enterEpisode = EnterStartScene;
+  EngineHooks().releaseGpuResources = ReleaseGpuResources;
 
   TEngineTickSteps& tick = EngineTickSteps();
   tick.qualitySettings = QualitySettings;
