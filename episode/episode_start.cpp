@@ -131,6 +131,10 @@ TMenuConfig MenuConfig() {
   // Both languages of the texts and the voices.
   c.textLanguages = {"cze", "eng"};
   c.voiceLanguages = {"cze", "eng"};
+  c.textsBack = "JazykTextyZpet";
+  c.textsForward = "JazykTextyVpred";
+  c.voicesBack = "JazykHlasyZpet";
+  c.voicesForward = "JazykHlasyVpred";
   return c;
 }
 
