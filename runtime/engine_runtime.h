@@ -21,7 +21,6 @@ const std::string& StartScene();
 // (the demo game's scene). Empty: nothing is entered.
 void SetDefaultScene(const std::string& archiveName);
 
-
 // The project file as read by the initialisation; empty again once its
 // fonts and sound groups are taken over.
 const TProjectFile& LoadedProject();

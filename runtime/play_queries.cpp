@@ -38,10 +38,12 @@ CCharacterBase* Hero() {
   return Characters().Find(Adv() ? Adv()->Config().heroName.c_str() : kHeroName);
 }
 
-// The centre of an inventory cell on the screen.
+// The centre of an inventory cell on the screen (cells lie relative to the
+// panel's x and its open y).
 TPoint CellCentre(const TInventoryCell& cell) {
   const TInventoryConfig& config = Adv()->Config().inventory;
-  return {cell.x + config.cellWidth / 2, cell.y + config.cellHeight / 2};
+  return {cell.x + Adv()->Inventory().PanelX() + config.cellWidth / 2,
+          cell.y + config.openY + config.cellHeight / 2};
 }
 
 CScriptItem* FindItem(const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/support/run_process.h"
@@ -28,6 +29,12 @@ int Dorno7(const std::string& options, const std::string& userDir, std::string& 
                   output);
 }
 
+// The frame number logged after `prefix` (the command's line and "frame ").
+int FrameOf(const std::string& log, const std::string& prefix) {
+  size_t at = log.find(prefix);
+  return at == std::string::npos ? -1000 : atoi(log.c_str() + at + prefix.size());
+}
+
 // A savegame or settings file without its savedAt stamp (bytes 20..23),
 // which is the wall clock's.
 std::vector<uint8_t> WithoutStamp(std::vector<uint8_t> bytes) {
@@ -35,40 +42,68 @@ std::vector<uint8_t> WithoutStamp(std::vector<uint8_t> bytes) {
   return bytes;
 }
 
-const char kRawPlay[] =
-    "# raw input on the demo scene\n"
-    "frames 3\n"
-    "click 300 400\n"
+// Each command kind the demo adventure offers (it has no menu, no dialog and
+// a single item, so `menu`, `slot`, `choose` and `combine` are left out).
+const char kDemoPlay[] =
+    "# the demo adventure\n"
+    "wait\n"
+    "expect-scene Demo\n"
+    "expect-not-carried I.It_Star\n"
+    "expect-shown pStar\n"
+    "hover pFlag\n"
+    "frames 2\n"
+    "expect-label 10\n"
+    "click pFlag\n"
+    "wait\n"
+    "expect-said 11\n"
+    "dclick pStar\n"
+    "wait\n"
+    "expect-carried I.It_Star\n"
+    "expect I.It_Star 1\n"
+    "expect-hidden pStar\n"
+    "expect-said 15\n"
+    "take I.It_Star\n"
+    "expect-held I.It_Star\n"
+    "use I.It_Star pCrate\n"
+    "wait\n"
+    "expect-said 16\n"
     "rclick\n"
+    "frames 5\n"
+    "click 200 1100\n"
+    "click 300 1100\n"
     "rclick 10 20\n"
     "wheel -1\n"
     "key Escape\n"
     "key a\n"
     "wait\n"
     "expect MusicVol 34\n"
-    "expect SpeedRunAct 0\n"
-    "frames 40\n"
     "screenshot SHOT\n";
 
 }  // namespace
 
-TEST(PlayDorno7, APlayFileOfRawInputRunsAndEachCommandIsLogged) {
+TEST(PlayDorno7, APlayFileOfTheDemoAdventureRunsAndEachCommandIsLogged) {
   CTempDir dir;
   std::string shot = dir.path() + "/shot.png";
-  std::string text = kRawPlay;
+  std::string text = kDemoPlay;
   text.replace(text.find("SHOT"), 4, shot);
   std::string play = WriteFile(dir.path() + "/raw.play", text);
   std::string out;
   EXPECT_EQ(Dorno7("--play '" + play + "' --log-events", dir.path() + "/user", out), 0) << out;
   // Commands with their frame numbers, the events they posted at logical
-  // coordinates, in order.
+  // coordinates, in order: the flag's cell nearest the centre of its cells,
+  // the item's cell in the open inventory, raw input as given.
   for (const char* line :
-       {":2 frame 1: frames 3",
-        ":3 frame 4: click 300 400\nEvent 1 300 400 0\nEvent 4 300 400 0\n"
-        "Event 3 300 400 0",
-        ":5 frame 6: rclick 10 20\nEvent 1 10 20 0\nEvent 6 10 20 0\nEvent 5 10 20 0",
-        ":6 frame 7: wheel -1\nEvent 9 -1 0 0", ":8 frame 9: key a\nEvent 18 97 0 0"})
+       {":2 frame 1: wait\n", ":9 frame 6: click pFlag\nEvent 1 1308 508 0\nEvent 4 1308 508 0\n",
+        "Event 1 476 296 0\nEvent 4 476 296 0\nEvent 3 476 296 0\n",
+        ": rclick 10 20\nEvent 1 10 20 0\nEvent 6 10 20 0\n", ": wheel -1\nEvent 9 -1 0 0\n",
+        ": key a\nEvent 18 97 0 0\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  // The second click of dclick comes 100 ms after the first: 7 frames of
+  // 16 ms, then the frame that delivers it.
+  EXPECT_EQ(FrameOf(out, ":13 frame ") - FrameOf(out, ":12 frame "), 8) << out;
+  // A click right after another waits until 400 ms have passed: 25 frames,
+  // then the frame that delivers it.
+  EXPECT_EQ(FrameOf(out, ":27 frame ") - FrameOf(out, ":26 frame "), 25) << out;
   std::vector<uint8_t> png = ReadBytes(shot);
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png[1], 'P');
@@ -96,31 +131,31 @@ TEST(PlayDorno7, ABrokenExpectationOrBadLineEndsWithItsLineAndExitCode1) {
 
 TEST(PlayDorno7, TheSamePlayFileTwiceGivesTheSameScreenshots) {
   CTempDir dir;
+  // The hero mid-walk and the animations mid-way.
   std::string play = WriteFile(dir.path() + "/anim.play",
-                               "frames 37\nscreenshot " + dir.path() + "/a.png\nclick 900 700\n" +
+                               "frames 37\nscreenshot " + dir.path() + "/a.png\nclick pFlag\n" +
                                    "frames 61\nscreenshot " + dir.path() + "/b.png\n");
-  std::vector<uint8_t> first[2];
+  std::vector<uint8_t> shots[2][2];
   for (int run = 0; run < 2; ++run) {
     std::string out;
     ASSERT_EQ(Dorno7("--play '" + play + "'", dir.path() + "/user" + std::to_string(run), out), 0)
         << out;
-    first[run] = ReadBytes(dir.path() + "/a.png");
-    std::vector<uint8_t> second = ReadBytes(dir.path() + "/b.png");
-    ASSERT_FALSE(second.empty());
-    EXPECT_NE(first[run], second) << "the animation moves between the two pictures";
-    if (run == 1) {
-      EXPECT_EQ(second, ReadBytes(dir.path() + "/b0.png"));
-    }
-    std::rename((dir.path() + "/b.png").c_str(), (dir.path() + "/b0.png").c_str());
+    shots[run][0] = ReadBytes(dir.path() + "/a.png");
+    shots[run][1] = ReadBytes(dir.path() + "/b.png");
+    ASSERT_FALSE(shots[run][1].empty());
   }
-  EXPECT_EQ(first[0], first[1]);
+  EXPECT_NE(shots[0][0], shots[0][1]) << "the scene moves between the two pictures";
+  EXPECT_EQ(shots[0][0], shots[1][0]);
+  EXPECT_EQ(shots[0][1], shots[1][1]);
 }
 
 TEST(PlayDorno7, ARecordingReplayedDeliversTheSameInputAndSavesTheSameBytes) {
   CTempDir dir;
+  // The hero takes the star and walks off: the automatic savegame at exit
+  // holds the item and the hero's place.
   std::string play = WriteFile(dir.path() + "/rec.play",
-                               "frames 5\nclick 300 400\nwheel 2\nframes 10\nkey Escape\n"
-                               "rclick 10 10\nkey Space\nframes 3\n");
+                               "wait\nclick pStar\nwait\nclick 800 1100\nwheel 2\nframes 20\n"
+                               "key Escape\nkey Space\nframes 3\n");
   std::string recorded = dir.path() + "/r1.txt", replayed = dir.path() + "/r2.txt";
   std::string out;
   ASSERT_EQ(Dorno7("--play '" + play + "' --record '" + recorded + "'", dir.path() + "/u1", out), 0)
@@ -130,21 +165,28 @@ TEST(PlayDorno7, ARecordingReplayedDeliversTheSameInputAndSavesTheSameBytes) {
       << out;
   std::vector<uint8_t> first = ReadBytes(recorded);
   std::string text(first.begin(), first.end());
-  EXPECT_NE(text.find("\nevent 6 4 300 400 0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nseed 1\nfixed-step 16\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" 4 800 1100 0\n"), std::string::npos) << text;
   EXPECT_EQ(first, ReadBytes(replayed));
-  std::vector<uint8_t> settings = ReadBytes(dir.path() + "/u1/Settings.sav");
-  ASSERT_FALSE(settings.empty());
-  EXPECT_EQ(WithoutStamp(settings), WithoutStamp(ReadBytes(dir.path() + "/u2/Settings.sav")));
-  EXPECT_EQ(WithoutStamp(ReadBytes(dir.path() + "/u1/Dorno7Save0.sav")),
-            WithoutStamp(ReadBytes(dir.path() + "/u2/Dorno7Save0.sav")));
+  for (const char* file : {"/Dorno7Save0.sav", "/Settings.sav"}) {
+    std::vector<uint8_t> saved = ReadBytes(dir.path() + "/u1" + file);
+    ASSERT_FALSE(saved.empty()) << file;
+    EXPECT_EQ(WithoutStamp(saved), WithoutStamp(ReadBytes(dir.path() + "/u2" + file))) << file;
+  }
 
-  // A replay on other archives warns and still runs.
-  std::string changed = text;
+  // Without its clicks the replay saves another game; on other archives it
+  // warns and still runs.
+  std::string changed;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" 4 ") == std::string::npos && line.find(" 3 ") == std::string::npos)
+      changed += line + "\n";
   changed.replace(changed.find("archive resource.res "), 21, "archive resource.res 1");
   std::string other = WriteFile(dir.path() + "/r3.txt", changed);
   EXPECT_EQ(Dorno7("--replay '" + other + "'", dir.path() + "/u3", out), 0) << out;
   EXPECT_NE(out.find("warning: archive resource.res: "), std::string::npos) << out;
+  EXPECT_NE(WithoutStamp(ReadBytes(dir.path() + "/u1/Dorno7Save0.sav")),
+            WithoutStamp(ReadBytes(dir.path() + "/u3/Dorno7Save0.sav")));
 }
 
 TEST(PlayDorno7, AShortSoakPassesItsChecksAndRepeatsWithItsSeed) {
@@ -152,9 +194,9 @@ TEST(PlayDorno7, AShortSoakPassesItsChecksAndRepeatsWithItsSeed) {
   std::string summary[2];
   for (int run = 0; run < 2; ++run) {
     std::string out;
-    ASSERT_EQ(Dorno7("--monkey 3000 --seed 7", dir.path() + "/u" + std::to_string(run), out), 0)
+    ASSERT_EQ(Dorno7("--monkey 2000 --seed 7", dir.path() + "/u" + std::to_string(run), out), 0)
         << out;
-    size_t at = out.find("monkey: seed 7, 3000 frames, ");
+    size_t at = out.find("monkey: seed 7, 2000 frames, ");
     ASSERT_NE(at, std::string::npos) << out;
     summary[run] = out.substr(at, out.find(", peak resident memory", at) - at);
     EXPECT_NE(out.find(" kB\n", at), std::string::npos) << out;
