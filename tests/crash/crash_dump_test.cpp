@@ -1,0 +1,180 @@
+// Crashes in child processes leave a dump the reader understands; the dump
+// format read from fixed bytes; tgdump's exit code on a cut file.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "crash/crash_dump.h"
+#include "crash/crash_format.h"
+#include "crash/crash_report.h"
+#include "engine/log.h"
+#include "platform/crash_signals.h"
+#include "platform/module_symbols.h"
+#include "tests/support/run_process.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+[[gnu::noinline]] void FaultOnNullStore() {
+  volatile int* volatile target = nullptr;
+  *target = 7;
+}
+
+volatile bool g_deeper = true;
+
+[[gnu::noinline]] int OverflowTheStack(int depth) {
+  volatile char block[4096];
+  block[0] = char(depth);
+  return g_deeper ? OverflowTheStack(depth + 1) + block[0] : 0;
+}
+
+[[gnu::noinline]] void FaultOffTheMainThread() {
+  std::thread worker([] {
+    GiveThreadSignalStack();
+    FaultOnNullStore();
+  });
+  worker.join();
+}
+
+[[gnu::noinline]] void AbortOnPurpose() { abort(); }
+
+struct TChildCrash {
+  const char* kind;
+  int signal;
+  const char* function;  // expected among the named frames
+};
+
+// Runs `kind` in a child with the handler set; returns its wait status.
+int CrashInChild(const std::string& userDir, const char* kind) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    InstallCrashHandler(userDir + "/");
+    Log(LogInfo, "last words before %s", kind);
+    if (strcmp(kind, "segv") == 0) FaultOnNullStore();
+    if (strcmp(kind, "abort") == 0) AbortOnPurpose();
+    if (strcmp(kind, "overflow") == 0) OverflowTheStack(0);
+    if (strcmp(kind, "thread") == 0) FaultOffTheMainThread();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+class CSymbols : public ICrashSymbolizer {
+ public:
+  bool Name(const std::string& module, uint64_t offset, bool, const std::string&,
+            TCrashSymbol& symbol) override {
+    TModuleSymbol found;
+    if (!symbols.Lookup(module, offset, found)) return false;
+    symbol.function = found.function;
+    return true;
+  }
+  CModuleSymbols symbols;
+};
+
+TCrashDump ReadDump(const std::string& path) {
+  std::vector<uint8_t> bytes = ReadBytes(path);
+  return ParseCrashDump(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+TEST(CrashDump, ChildCrashesLeaveADumpNamingTheFaultAndTheLastLogLine) {
+  const TChildCrash cases[] = {
+      {"segv", SIGSEGV, "FaultOnNullStore"},
+      {"abort", SIGABRT, "AbortOnPurpose"},
+      {"overflow", SIGSEGV, "OverflowTheStack"},
+      {"thread", SIGSEGV, "FaultOnNullStore"},
+  };
+  for (const TChildCrash& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CTempDir dir;
+    int status = CrashInChild(dir.path(), c.kind);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    const std::string path = dir.path() + "/" + kCrashDumpName;
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    TCrashDump dump = ReadDump(path);
+    EXPECT_TRUE(dump.complete) << dump.problem;
+    EXPECT_EQ(dump.signal, c.signal);
+    EXPECT_EQ(dump.registers.size(), size_t(kCrashRegisterCount));
+    ASSERT_FALSE(dump.frames.empty());
+    EXPECT_EQ(dump.frames[0], dump.registers[16]);  // rip
+    CSymbols symbols;
+    std::string report = FormatCrashDump(dump, &symbols);
+    EXPECT_NE(report.find(c.function), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string("last words before ") + c.kind), std::string::npos);
+    EXPECT_NE(report.find(CrashSignalName(c.signal)), std::string::npos);
+  }
+}
+
+TEST(CrashDump, ASecondCrashLeavesTheFirstDumpAlone) {
+  CTempDir dir;
+  const std::string path = dir.path() + "/" + kCrashDumpName;
+  CrashInChild(dir.path(), "abort");
+  std::vector<uint8_t> first = ReadBytes(path);
+  ASSERT_FALSE(first.empty());
+  int status = CrashInChild(dir.path(), "segv");
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_EQ(ReadBytes(path), first);
+}
+
+TEST(CrashDump, FixedBytesReadAsWrittenAndCutFilesAreReported) {
+  std::vector<uint8_t> bytes(kCrashDumpMagic, kCrashDumpMagic + 8);
+  const uint8_t signal[] = {1, 0, 0, 0, 32, 0, 0, 0,                          // tag 1, 32 bytes
+                            11, 0, 0, 0, 2, 0, 0, 0,                          // SIGSEGV, code 2
+                            0x10, 0x20, 0, 0, 0, 0, 0, 0,                     // address 0x2010
+                            42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // thread 42, time 0
+  const uint8_t frames[] = {3, 0, 0, 0, 8, 0, 0, 0, 0x34, 0x12, 0, 0, 0, 0, 0, 0};
+  const uint8_t tail[] = {6, 0, 0, 0, 3, 0, 0, 0, 'h', 'i', '\n'};
+  const uint8_t end[] = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0};
+  bytes.insert(bytes.end(), std::begin(signal), std::end(signal));
+  bytes.insert(bytes.end(), std::begin(frames), std::end(frames));
+  bytes.insert(bytes.end(), std::begin(tail), std::end(tail));
+  bytes.insert(bytes.end(), std::begin(end), std::end(end));
+
+  TCrashDump dump = ParseCrashDump(bytes.data(), bytes.size());
+  EXPECT_TRUE(dump.complete);
+  EXPECT_EQ(dump.problem, "");
+  EXPECT_EQ(dump.signal, 11);
+  EXPECT_EQ(dump.code, 2);
+  EXPECT_EQ(dump.faultAddress, 0x2010u);
+  EXPECT_EQ(dump.threadId, 42u);
+  EXPECT_EQ(dump.frames, std::vector<uint64_t>{0x1234});
+  EXPECT_EQ(dump.logTail, "hi\n");
+  std::string report = FormatCrashDump(dump, nullptr);
+  EXPECT_NE(report.find("signal: SIGSEGV"), std::string::npos);
+  EXPECT_NE(report.find("#0 0x0000000000001234 ?"), std::string::npos);
+
+  // Cut inside a section, and cut before the end section.
+  for (size_t size : {bytes.size() - 10, bytes.size() - 8, size_t(5)}) {
+    SCOPED_TRACE(size);
+    TCrashDump cut = ParseCrashDump(bytes.data(), size);
+    EXPECT_FALSE(cut.complete);
+    EXPECT_NE(cut.problem, "");
+  }
+
+  // tgdump prints what it could and exits with 1.
+  CTempDir dir;
+  const std::string path = dir.path() + "/cut.dmp";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size() - 8));
+  std::string output;
+  const char* binary = getenv("TG_BINARY_DIR");
+  ASSERT_NE(binary, nullptr);
+  EXPECT_EQ(RunTool(std::string(binary) + "/tools/tgdump/tgdump crash " + path, &output), 1);
+  EXPECT_NE(output.find("signal: SIGSEGV"), std::string::npos) << output;
+  EXPECT_NE(output.find("cut before the end section"), std::string::npos) << output;
+}
