@@ -6,6 +6,12 @@
 
 namespace {
 std::atomic<int> g_live{0};
+std::atomic<int> g_connectMs{5000}, g_totalMs{15000};
+}  // namespace
+
+void SetEmailTransferBounds(int connectMs, int totalMs) {
+  g_connectMs = connectMs;
+  g_totalMs = totalMs;
 }
 
 TEmailOutcome ClassifyEmailAnswer(const THttpResponse& response) {
@@ -45,6 +51,8 @@ void CEmailRequest::Work() {
   post.headers = EmailRequestHeaders();
   post.body = cipher_;
   post.maxKept = kEmailAnswerMaxBytes;
+  post.connectTimeoutMs = g_connectMs;
+  post.totalTimeoutMs = g_totalMs;
   THttpResponse response = HttpPost(post);
   bool abandoned;
   {

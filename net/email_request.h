@@ -28,6 +28,10 @@ std::vector<std::string> EmailRequestHeaders();
 
 constexpr size_t kEmailAnswerMaxBytes = 9999;
 
+// Connect and whole-transfer bounds of requests started from now on:
+// 5000 and 15000 ms unless tests shorten them.
+void SetEmailTransferBounds(int connectMs, int totalMs);
+
 class CEmailRequest {
  public:
   // Starts the worker; the request is the caller's to poll and release.

@@ -1,8 +1,10 @@
 #include "net/email_send.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "engine/startup.h"
 #include "net/email_address.h"
@@ -10,7 +12,6 @@
 #include "net/machine_id.h"
 #include "persist/save_file.h"
 #include "persist/settings.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -70,8 +71,10 @@ TEmailOutcome SubmitEmailAndWait(const std::string& address) {
   }
   CEmailRequest* request = StartEmailSubmission(address, outcome);
   if (!request) return outcome;
-  for (int waited = 0; !request->IsFinished() && waited < kSubmitWaitMs; waited += 10)
-    Platform().Sleep(10);
+  // Real time, not the engine clock: no frames run while the command waits.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSubmitWaitMs);
+  while (!request->IsFinished() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (request->IsFinished()) {
     outcome = request->Outcome();
   } else {

@@ -1,6 +1,8 @@
 // Crashes in child processes leave a dump the reader understands; the dump
 // format read from fixed bytes; tgdump's exit code on a cut file.
 
+#include "crash/crash_dump.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <fstream>
 #include <thread>
 
-#include "crash/crash_dump.h"
 #include "crash/crash_format.h"
 #include "crash/crash_report.h"
 #include "engine/log.h"
@@ -133,10 +134,11 @@ TEST(CrashDump, ASecondCrashLeavesTheFirstDumpAlone) {
 
 TEST(CrashDump, FixedBytesReadAsWrittenAndCutFilesAreReported) {
   std::vector<uint8_t> bytes(kCrashDumpMagic, kCrashDumpMagic + 8);
-  const uint8_t signal[] = {1, 0, 0, 0, 32, 0, 0, 0,                          // tag 1, 32 bytes
-                            11, 0, 0, 0, 2, 0, 0, 0,                          // SIGSEGV, code 2
-                            0x10, 0x20, 0, 0, 0, 0, 0, 0,                     // address 0x2010
-                            42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // thread 42, time 0
+  const uint8_t signal[] = {1,    0,    0, 0, 32, 0, 0, 0,  // tag 1, 32 bytes
+                            11,   0,    0, 0, 2,  0, 0, 0,  // SIGSEGV, code 2
+                            0x10, 0x20, 0, 0, 0,  0, 0, 0,  // address 0x2010
+                            42,   0,    0, 0, 0,  0, 0, 0,
+                            0,    0,    0, 0, 0,  0, 0, 0};  // thread 42, time 0
   const uint8_t frames[] = {3, 0, 0, 0, 8, 0, 0, 0, 0x34, 0x12, 0, 0, 0, 0, 0, 0};
   const uint8_t tail[] = {6, 0, 0, 0, 3, 0, 0, 0, 'h', 'i', '\n'};
   const uint8_t end[] = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0};

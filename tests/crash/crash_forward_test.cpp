@@ -69,8 +69,7 @@ TEST(CrashForward, FilesTheFreshDumpUnderTheFirstFreeNumber) {
     auto now = fs::file_time_type::clock::now();
     for (int n = 0; n < c.archivedBefore; ++n) {
       WriteText(Archived(dir, n), "old " + std::to_string(n));
-      fs::last_write_time(Archived(dir, n),
-                          now - std::chrono::hours(n == c.oldest ? 100 : 1 + n));
+      fs::last_write_time(Archived(dir, n), now - std::chrono::hours(n == c.oldest ? 100 : 1 + n));
     }
     if (c.fresh) WriteText(dir + kCrashDumpName, "fresh");
     TCrashForward forward;
@@ -115,9 +114,9 @@ TEST(CrashForward, TheUploaderGetsFourArgumentsAndIsWaitedFor) {
   forward.uploadUrl = "http://127.0.0.1:9/upload_file.php";
   ForwardLastCrash(forward);
   // Written only after its sleep: the start waited for it.
-  EXPECT_EQ(ReadText(forward.uploaderPath + ".args"),
-            forward.uploaderPath + "\nDorno 7 Extra\n" + Archived(dir, 0) +
-                "\nhttp://127.0.0.1:9/upload_file.php\n");
+  EXPECT_EQ(ReadText(forward.uploaderPath + ".args"), forward.uploaderPath + "\nDorno 7 Extra\n" +
+                                                          Archived(dir, 0) +
+                                                          "\nhttp://127.0.0.1:9/upload_file.php\n");
 }
 
 TEST(CrashForward, NoAddressOrNoUploaderRunsNothingAndAHungOneIsLeftAtTheBound) {
