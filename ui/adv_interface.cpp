@@ -451,6 +451,8 @@ void CAdvInterface::UpdateCursorAndLabel() {
   }
   SetLabelText(label_);
   if (!labelNode_) return;
+  // Shown before it is placed: its size is known once its text is laid out.
+  if (!labelNode_->Visible()) labelNode_->Show();
   float l = 0, r = 0, t = 0, b = 0;
   const bool sized = labelNode_->Bounds(false, l, r, t, b);
   const int w = sized ? static_cast<int>(r - l) : 0;
@@ -469,7 +471,6 @@ void CAdvInterface::UpdateCursorAndLabel() {
   if (x < 0) x = 0;
   if (y + h > ScreenHeight()) y = pointerY_ - 25 - h;
   SetNodePos(labelNode_, static_cast<float>(x), static_cast<float>(y));
-  if (!labelNode_->Visible()) labelNode_->Show();
 }
 
 void CAdvInterface::SetLabelText(const std::u16string& text) {
@@ -622,7 +623,6 @@ void CAdvInterface::PlayTick() {
       if (event->callback) StartScriptThread(event->callback, event);
     } else if (CCharacterBase* hero = Hero()) {
       if (hero->IsShown() && !walkLocked) {
-        if (HasCharacters()) Characters().SetWalkInterrupt(true);
         hero->GotoXY(pointerX_ + ScrollX(), pointerY_ + ScrollY(), 0);
       }
     }
@@ -852,6 +852,8 @@ void CAdvInterface::EnterScene(CScriptScene* scene, const char* entryNode,
   StopAllScriptThreads();
   ReleaseScene();
   scene_ = scene;
+  // Loaded anew, so nothing of an earlier visit stays behind.
+  if (scene_->Nodes().Count() > 0) scene_->Unload();
   scene_->Load();
   ClearScheduledScripts();
   const TPropsScene* header = scene_->Header();

@@ -160,14 +160,14 @@ void CInventory::Layout() {
     cell.item = items[static_cast<size_t>(i)];
     cell.column = k % config.columns;
     cell.row = k / config.columns;
-    cell.x = cell.column * config.cellWidth + config.gridX;
-    cell.y = cell.row * config.cellHeight + config.gridY;
+    cell.x = cell.column * config.cellWidth + config.gridX + config.openX;
+    cell.y = cell.row * config.cellHeight + config.gridY + config.openY;
     // The held item leaves its cell empty.
     if (cell.item != held_) {
       cell.node = CopyNode(cell.item->nodeName);
       if (cell.node) {
         Place(cell.node, kPanelOrderLevel, kCellOrder);
-        SetPos(cell.node, cell.x + panelX_, cell.y + config.openY);
+        SetPos(cell.node, cell.x - config.openX + panelX_, cell.y);
         cell.node->Show();
       }
     }
@@ -186,7 +186,7 @@ bool CInventory::CarriedChanged() const {
 void CInventory::MoveTo(int x) {
   panelX_ = x;
   SetPos(panel_, x, config.openY);
-  for (TInventoryCell& cell : cells_) SetPos(cell.node, cell.x + x, cell.y + config.openY);
+  for (TInventoryCell& cell : cells_) SetPos(cell.node, cell.x - config.openX + x, cell.y);
 }
 
 bool CInventory::SlideIn() {
@@ -242,16 +242,20 @@ bool CInventory::ItemLabel(const CScriptItem* item, int& textId, int& cursorKind
 
 CScriptItem* CInventory::HoveredItem() const {
   for (const TInventoryCell& cell : cells_)
-    if (cell.column == hoverColumn_ && cell.row == hoverRow_) return cell.item;
+    // The held item's own cell counts as empty.
+    if (cell.column == hoverColumn_ && cell.row == hoverRow_ && cell.item != held_)
+      return cell.item;
   return nullptr;
 }
 
 bool CInventory::HandleMouse(bool scripted) {
   CAdvInterface& o = owner_;
   const bool locked = o.inventoryLocked || scripted;
-  bool click = o.click_;
+  // While a script holds the interface a click only skips speech: it never
+  // picks an item up or closes the panel.
+  bool click = o.click_ && o.interactive_;
   // 1. Closing requests.
-  if (!locked && (o.rightClick_ || o.inventoryRequest_)) return true;
+  if (!locked && o.interactive_ && (o.rightClick_ || o.inventoryRequest_)) return true;
   // 2. The wheel pages by whole steps.
   const int step = config.pageStep > 0 ? config.pageStep : 1;
   if (o.wheel_ != 0) {
@@ -408,8 +412,8 @@ void CInventory::ShowHelpMarkers() {
     CSceneNode* marker = Ui()->CloneNode(source);
     if (!marker) continue;
     Place(marker, kHelpOrderLevel, static_cast<int>(helpMarkers_.size()));
-    SetPos(marker, cell.x + panelX_ + config.helpOffsetX,
-           cell.y + config.openY + config.helpOffsetY);
+    SetPos(marker, cell.x - config.openX + panelX_ + config.helpOffsetX,
+           cell.y + config.helpOffsetY);
     marker->Show();
     helpMarkers_.push_back(marker);
   }

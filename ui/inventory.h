@@ -60,7 +60,7 @@ struct TInventoryCell {
   CScriptItem* item = nullptr;
   CSceneNode* node = nullptr;  // the copy of the item's node (null: left empty)
   int column = 0, row = 0;
-  int x = 0, y = 0;  // screen position of the cell's corner
+  int x = 0, y = 0;  // screen position of the cell's corner with the panel open
 };
 
 class CInventory {

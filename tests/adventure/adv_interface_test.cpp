@@ -1,0 +1,788 @@
+// The adventure interface driven by injected events and the test clock on a
+// small fixture made with the project's tools: a scene with four hotspots
+// and a walk map, a wide scene, a menu scene, an interface scene with the
+// cursors, the inventory panel and the dialog rows, two items, dialog themes
+// and hints. Also the demo game played end to end through dorno7.
+
+#include "ui/adv_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "characters/character_world.h"
+#include "commands/script_commands.h"
+#include "engine/engine_clock.h"
+#include "engine/event_queue.h"
+#include "persist/save_file.h"
+#include "persist/settings.h"
+#include "render/draw_list.h"
+#include "render/font.h"
+#include "render/texture.h"
+#include "resources/resource_manager.h"
+#include "scene/object_2d.h"
+#include "scene/object_text.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+#include "script/script_registry.h"
+#include "script/script_threads.h"
+#include "tests/support/run_process.h"
+#include "tests/support/test_support.h"
+#include "tests/text_render/text_font_fixture.h"
+#include "text/text_db.h"
+#include "tools/tgpack/archive_writer.h"
+#include "tools/tgpic/picture_encoder.h"
+
+namespace {
+
+// ---- fixture data ----
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t n = uint32_t(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) n |= uint32_t(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) n |= bytes[i + 2];
+    out += k[(n >> 18) & 63];
+    out += k[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? k[(n >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? k[n & 63] : '=';
+  }
+  return out;
+}
+
+// The cell program of a rectangle (pixels, 8-pixel cells): the map's fill
+// value, or `value`.
+std::string Rect(int x, int y, int w, int h, int value = -1) {
+  std::vector<uint16_t> words;
+  const int c0 = x / 8, r0 = y / 8, c1 = (x + w) / 8, r1 = (y + h) / 8;
+  if (r0 > 0) words.push_back(uint16_t(0x6000 | r0));
+  for (int r = r0; r < r1; ++r) {
+    if (r > r0) words.push_back(0x6001);
+    if (c0 > 0) words.push_back(uint16_t(0x4000 | c0));
+    if (value < 0) {
+      words.push_back(uint16_t(c1 - c0));
+    } else {
+      words.push_back(uint16_t(0x2000 | (c1 - c0)));
+      words.push_back(uint16_t(value));
+    }
+  }
+  words.push_back(0x8000);
+  std::vector<uint8_t> bytes;
+  for (uint16_t word : words) {
+    bytes.push_back(uint8_t(word));
+    bytes.push_back(uint8_t(word >> 8));
+  }
+  return Base64(bytes);
+}
+
+std::string Hotspot(const char* name, int id, int x, int y, int w, int h) {
+  return std::string("<node>\nName=") + name +
+         "\nAutomatic=1\n<ClickMapItem>\nId=" + std::to_string(id) + "\nData=" + Rect(x, y, w, h) +
+         "\n</ClickMapItem>\n</node>\n";
+}
+
+std::string Picture(const char* name, const char* file) {
+  return std::string("<node>\nName=") + name + "\n<Object2D>\nPicture=" + file +
+         "\n</Object2D>\n</node>\n";
+}
+
+std::string FixScene() {
+  return "<scene>\nDimX=1920\nDimY=1200\nPolDivX=8\nPolDivY=8\n</scene>\n" +
+         Hotspot("pA", 1, 96, 96, 200, 200) + Hotspot("pB", 2, 496, 96, 200, 200) +
+         Hotspot("pC", 3, 896, 96, 200, 200) + Hotspot("pCorner", 4, 1800, 1080, 120, 120) +
+         "<node>\nName=Floor\n<WalkMap>\nIsMain=1\nData=" + Rect(0, 600, 1920, 600, 1) +
+         "\n</WalkMap>\n</node>\n"
+         "<node>\nName=uStart\n<CharPos2D>\nPosX=400\nPosY=900\nPhase=Left\n</CharPos2D>\n</node>\n"
+         "<node>\nName=uPlain\n</node>\n";
+}
+
+std::string UiScene() {
+  std::string s = "<scene>\nDimX=1920\nDimY=1200\n</scene>\n";
+  for (const char* name :
+       {"CursorMain", "CursorNo", "CursorLook", "CursorUse", "CursorHelp", "ScrollLeft",
+        "ScrollRight", "inventar", "items_active", "Item_A", "Item_B", "Item_X", "DialItemSel"})
+    s += Picture(name, "\\P\\Dot.pic");
+  s += Picture("DialItem", "\\P\\Row.pic");
+  return s;
+}
+
+const char* kTexts =
+    "10\tLOOK\n"
+    "11\tOFF\n"
+    "12\tUSE\n"
+    "13\tCORNERLABEL\n"
+    "14\tCOMBINE\n"
+    "20\tAAA\n"
+    "21\tBBB\n"
+    "30\tSHORT\n"
+    "31\tLEAVE\n"
+    "40\tHINT\n";
+
+// ---- registrations ----
+
+int g_startRuns = 0, g_aRuns = 0, g_aOnCRuns = 0, g_combineRuns = 0, g_doubleClicks = 0;
+void CountStart(ScriptThreadSlot*) { ++g_startRuns; }
+void CountA(ScriptThreadSlot*) { ++g_aRuns; }
+void CountAOnC(ScriptThreadSlot*) { ++g_aOnCRuns; }
+void CountCombine(ScriptThreadSlot*) { ++g_combineRuns; }
+void CountDoubleClick() { ++g_doubleClicks; }
+
+CScriptScene g_fix("Fix", "\\Scenes\\Fix\\Fix.scn", 5);
+CScriptScene g_wide("Wide", "\\Scenes\\Fix\\Wide.scn", 6);
+CScriptScene g_menu("Menu", "\\Scenes\\Fix\\Menu.scn", 7);
+CScriptItem g_itemA("I.It_A", "Item_A", 20);
+CScriptItem g_itemB("I.It_B", "Item_B", 21);
+CScriptEvent g_start(nullptr, CountStart, "Fix", EventSceneStart, CursorInactive, -1);
+CScriptEvent g_onA("TP.Fix.pA", CountA, "Fix", EventHotspot, CursorLook, 10, "pA");
+CScriptEvent g_onB("TP.Fix.pB", CountA, "Fix", EventHotspot, CursorInactive, 11, "pB");
+CScriptEvent g_onCorner("TP.Fix.pCorner", CountA, "Fix", EventHotspot, CursorLook, 13, "pCorner");
+CScriptEvent g_aOnC("TIP.Fix.pC.It_A", CountAOnC, "Fix", EventItemOnHotspot, CursorUse, 12, "pC",
+                    &g_itemA);
+CScriptEvent g_combine("TII.Ui.It_A.It_B", CountCombine, "Ui", EventItemCombine, CursorUse, 14,
+                       nullptr, &g_itemA, &g_itemB);
+
+// Dialog themes: each script lowers its set's mask so the dialog ends.
+DialogThemeSet g_leaveOnly{"LeaveOnly", 1};
+DialogThemeSet g_twoLeaves{"TwoLeaves", 1};
+DialogThemeSet g_wideText{"WideText", 1};
+int g_themeRuns = 0;
+void EndSet(ScriptThreadSlot* slot) {
+  ++g_themeRuns;
+  auto* theme = static_cast<DialogTheme*>(slot->argument);
+  for (DialogThemeSet* set : {&g_leaveOnly, &g_twoLeaves, &g_wideText})
+    if (std::string(set->name) == theme->setName) set->mask = 0;
+}
+DialogTheme g_leaveOnlyTheme("LeaveOnly", ThemeLeave, 1, 31, EndSet);
+DialogTheme g_unavailable("LeaveOnly", ThemeOrdinary, 2, 30, EndSet);
+DialogTheme g_ordinary("TwoLeaves", ThemeOrdinary, 1, 30, EndSet);
+DialogTheme g_firstLeave("TwoLeaves", ThemeLeave, 1, 31, EndSet);
+DialogTheme g_secondLeave("TwoLeaves", ThemeLeave, 1, 31, EndSet);
+DialogTheme g_short("WideText", ThemeOrdinary, 1, 30, EndSet);
+DialogTheme g_long("WideText", ThemeOrdinary, 1, 50, EndSet);
+
+CScriptHint g_hint("H.Fix", 1, 40);
+
+// The hero: records what the interface asks of it.
+class CTestHero : public CCharacterBase {
+ public:
+  CTestHero() : CCharacterBase("Dorno", nullptr, nullptr) {}
+  int GotoXY(int x, int y, int) override {
+    walks.push_back({x, y});
+    return 1;
+  }
+  void SetPos(const CharacterPos& p) override { pos = p; }
+  CharacterPos GetPos() override { return pos; }
+  void FinishWalk() override { ++finished; }
+  std::vector<std::pair<int, int>> walks;
+  CharacterPos pos = CharacterPos::Pos2D(960, 900, Facing::Down);
+  int finished = 0;
+};
+
+TRgbaImage Solid(int w, int h) {
+  return TRgbaImage{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 200)};
+}
+
+// The game folder, the text database and the fonts, made once.
+class CFixtureFolder {
+ public:
+  CFixtureFolder() {
+    TPictureEncodeOptions whole;
+    whole.crop = false;
+    auto text = [](const std::string& name, const std::string& s) {
+      TArchiveEntry e;
+      e.name = name;
+      e.variants.push_back({std::vector<uint8_t>(s.begin(), s.end()), true});
+      return e;
+    };
+    std::string wide = "<scene>\nDimX=3840\nDimY=1200\n</scene>\n";
+    std::vector<TArchiveEntry> entries = {
+        text("\\Scenes\\Fix\\Fix.scn", FixScene()),
+        text("\\Scenes\\Fix\\Wide.scn", wide),
+        text("\\Scenes\\Fix\\Menu.scn", "<scene>\nDimX=1920\nDimY=1200\n</scene>\n"),
+        text("\\Scenes\\Fix\\Ui.scn", UiScene()),
+        {"\\P\\Dot.pic", 2, {{EncodePicture(Solid(16, 16), whole), true}}},
+        {"\\P\\Row.pic", 2, {{EncodePicture(Solid(1200, 80), whole), true}}},
+    };
+    std::string error;
+    if (!WriteFileBytes(dir.path() + "/resource.res", WriteArchive({}, entries), error))
+      ADD_FAILURE() << error;
+    std::string texts = kTexts;
+    texts += "50\t" + std::string(250, 'W') + "\n";
+    std::ofstream(dir.path() + "/texts.tsv") << texts;
+    std::string out;
+    EXPECT_EQ(RunTool(std::string("'") + TGTEXT_PATH + "' build '" + dir.path() + "/TextDB.cze' '" +
+                          dir.path() + "/texts.tsv'",
+                      &out),
+              0)
+        << out;
+    textDb = ReadBytes(dir.path() + "/TextDB.cze");
+  }
+  CTempDir dir;
+  std::vector<uint8_t> textDb;
+};
+
+CFixtureFolder& Folder() {
+  static CFixtureFolder folder;
+  return folder;
+}
+
+class AdvInterfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedView_ = ViewState();
+    ViewState().clientWidth = ViewState().logicalWidth = 1920;
+    ViewState().clientHeight = ViewState().logicalHeight = 1200;
+    TestPlatformInstance()->now = 0;
+    ResetEngineClock();
+    DrawList().SetGlEnabled(false);
+    savedCaps_ = TextureCaps();
+    TextureCaps() = {4096, true, 0};
+    RegisterTextureFactories();
+    RegisterObject2DAndSoundLoaders();
+    RegisterTextLoader();
+    ResetFontTable();
+    std::vector<uint8_t> letters = LetterFont();
+    FontTable().LoadFromData(letters.data(), letters.size(), "letters");
+    FontTable().LoadFromData(letters.data(), letters.size(), "letters");
+    const std::vector<uint8_t>& db = Folder().textDb;
+    ASSERT_TRUE(LoadTextDatabaseFromData("cze", "cze", db.data(), db.size(), "TextDB.cze"));
+    manager_.Open(Folder().dir.path(), nullptr, 0, 1920, 1200);
+    SetSaveFolder(saves_.path());
+    InitScriptThreads();
+    RegisterCharacterWaitTests();
+    RegisterCommandWaitTests();
+    world_ = std::make_unique<CharacterWorld>(1920, 1200);
+    hero_ = std::make_unique<CTestHero>();
+    ui_ = std::make_unique<CScene>("\\Scenes\\Fix\\Ui.scn");
+    ui_->Load();
+    for (CScriptEvent* e : {&g_onA, &g_onB, &g_onCorner, &g_aOnC, &g_combine}) e->seen = false;
+    g_startRuns = g_aRuns = g_aOnCRuns = g_combineRuns = g_doubleClicks = g_themeRuns = 0;
+    helpCount_ = HelpCount.Get();
+  }
+
+  void TearDown() override {
+    StopAllScriptThreads();
+    RunScriptThreads();
+    adv_.reset();
+    for (CScriptScene* s : {&g_fix, &g_wide, &g_menu}) s->Unload();
+    ui_.reset();
+    hero_.reset();
+    world_.reset();
+    ReleaseScriptThreads();
+    ClearScheduledScripts();
+    for (CScriptItem* item : {&g_itemA, &g_itemB}) SetItemCarried(item, 0);
+    HelpCount.Set(helpCount_);
+    ResetFontTable();
+    TextureCaps() = savedCaps_;
+    ViewState() = savedView_;
+  }
+
+  TAdvInterfaceConfig Config() {
+    TAdvInterfaceConfig c;
+    c.cursorMain = "CursorMain";
+    c.cursorNo = "CursorNo";
+    c.cursorHelp = "CursorHelp";
+    c.cursorNodes[CursorLook] = "CursorLook";
+    c.cursorNodes[CursorUse] = "CursorUse";
+    c.scrollLeft = "ScrollLeft";
+    c.scrollRight = "ScrollRight";
+    c.labelOffsetKindX = 100;
+    c.labelOffsetKindY = 70;
+    c.inventory.panelNode = "inventar";
+    c.inventory.itemEventScene = "Ui";
+    c.inventory.hoverMarker = "items_active";
+    c.dialog.rowNode = "DialItem";
+    c.dialog.highlightNode = "DialItemSel";
+    c.hooks.doubleClick = CountDoubleClick;
+    return c;
+  }
+
+  // The interface on the fixture scene, the hero at "uStart".
+  void Start(CScriptScene* scene = &g_fix) {
+    adv_ = std::make_unique<CAdvInterface>(ui_.get(), &g_menu, Config());
+    adv_->EnterScene(scene, scene == &g_fix ? "uStart" : nullptr, nullptr);
+    Frame();
+  }
+
+  // One frame as the engine runs it: the interface, the scripts, the node
+  // passes and the characters.
+  void Frame(int ms = 20) {
+    AdvanceClock(ms);
+    adv_->Tick();
+    RunScriptThreads();
+    RunNodePass(EngineClock());
+    UpdateCharacters();
+    RunTransformPass();
+  }
+  void Post(int type, int p1 = 0, int p2 = 0) { DeliverEvent(InputEvent{type, p1, p2, 0}); }
+  void Move(int x, int y) { Post(EventPointerMoved, x, y); }
+  void Click(int x, int y) {
+    Move(x, y);
+    Post(EventLeftPressed, x, y);
+    Post(EventLeftReleased, x, y);
+  }
+  void RightClick() { Post(EventRightReleased); }
+  void Key(int code) { Post(EventKeyReleased, code); }
+  // Frames until the mode is `mode`; false after 60.
+  bool FramesUntil(int mode) {
+    for (int i = 0; i < 60 && adv_->Mode() != mode; ++i) Frame();
+    return adv_->Mode() == mode;
+  }
+  CSceneNode* UiNode(const char* name) { return ui_->FindNode(name); }
+  // The carried item's cell centre in the open panel.
+  bool CellOf(const CScriptItem* item, int& x, int& y) {
+    for (const TInventoryCell& cell : adv_->Inventory().Cells())
+      if (cell.item == item) {
+        x = cell.x + 96;
+        y = cell.y + 96;
+        return true;
+      }
+    return false;
+  }
+
+  TViewState savedView_;
+  TTextureCaps savedCaps_;
+  CResourceManager manager_;
+  CTempDir saves_;
+  std::unique_ptr<CharacterWorld> world_;
+  std::unique_ptr<CTestHero> hero_;
+  std::unique_ptr<CScene> ui_;
+  std::unique_ptr<CAdvInterface> adv_;
+  int helpCount_ = 0;
+};
+
+constexpr int kOnA[2] = {150, 150};
+constexpr int kOnB[2] = {550, 150};
+constexpr int kOnC[2] = {950, 150};
+constexpr int kFloor[2] = {700, 800};
+
+}  // namespace
+
+TEST_F(AdvInterfaceTest, ASecondClickWithin350MsIsADoubleClick) {
+  struct {
+    int gap;
+    int eventRuns, doubleClicks;
+  } cases[] = {{349, 1, 1}, {350, 2, 0}};
+  for (const auto& c : cases) {
+    Start();
+    g_aRuns = g_doubleClicks = 0;
+    hero_->finished = 0;
+    Click(kOnA[0], kOnA[1]);
+    Frame(1);
+    Frame(c.gap - 1);  // the second click is taken `gap` ms after the first
+    Click(kOnA[0], kOnA[1]);
+    Frame(1);
+    Frame();
+    EXPECT_EQ(g_aRuns, c.eventRuns) << c.gap;
+    EXPECT_EQ(g_doubleClicks, c.doubleClicks) << c.gap;
+    EXPECT_EQ(hero_->finished, c.doubleClicks) << c.gap;
+    adv_.reset();
+  }
+}
+
+TEST_F(AdvInterfaceTest, ClickingEmptySceneDropsAHeldItemElseWalksTheHero) {
+  // pB's event has cursor kind 0: it counts as empty scene.
+  struct {
+    const int* point;
+    bool holding;
+    bool walks, stillHeld;
+  } cases[] = {
+      {kFloor, false, true, false},
+      {kOnB, false, true, false},
+      {kFloor, true, false, false},
+      {kOnB, true, false, false},
+  };
+  for (const auto& c : cases) {
+    Start();
+    SetItemCarried(&g_itemA, 1);
+    if (c.holding) adv_->HoldItem(&g_itemA);
+    hero_->walks.clear();
+    Move(c.point[0], c.point[1]);
+    Frame();
+    EXPECT_EQ(adv_->CursorKind(), 0);
+    EXPECT_TRUE(adv_->Label().empty());
+    Click(c.point[0], c.point[1]);
+    Frame();
+    Frame();
+    EXPECT_EQ(!hero_->walks.empty(), c.walks) << c.point[0];
+    if (c.walks) EXPECT_EQ(hero_->walks.back(), std::make_pair(c.point[0], c.point[1]));
+    EXPECT_EQ(adv_->HeldItem() != nullptr, c.stillHeld);
+    EXPECT_EQ(g_aRuns, 0);
+    adv_.reset();
+  }
+}
+
+TEST_F(AdvInterfaceTest, HoveringAHotspotShowsItsCursorAndLabelAndCountsItOnce) {
+  Start();
+  // The cursor and label follow one frame after the hover is found.
+  Move(kOnA[0], kOnA[1]);
+  Frame();
+  Frame();
+  EXPECT_EQ(adv_->HoveredHotspot(), 1);
+  EXPECT_EQ(adv_->CursorKind(), CursorLook);
+  EXPECT_EQ(Utf16ToUtf8(adv_->Label().c_str()), "LOOK");
+  EXPECT_TRUE(UiNode("CursorLook")->Visible());
+  EXPECT_FALSE(UiNode("CursorMain")->Visible());
+  int x = 0, y = 0;
+  ASSERT_TRUE(adv_->LabelPosition(x, y));
+  EXPECT_EQ(x, kOnA[0] + 100);
+  EXPECT_EQ(y, kOnA[1] + 70);
+  Move(kFloor[0], kFloor[1]);
+  Frame();
+  Frame();
+  EXPECT_TRUE(UiNode("CursorMain")->Visible());
+  EXPECT_FALSE(adv_->LabelPosition(x, y));
+  Move(kOnA[0], kOnA[1]);
+  Frame();
+  EXPECT_EQ(HelpCount.Get(), helpCount_ + 1);
+
+  // With an item held the item table decides: pA has no use of it, pC has.
+  SetItemCarried(&g_itemA, 1);
+  adv_->HoldItem(&g_itemA);
+  Frame();
+  EXPECT_EQ(adv_->CursorKind(), 0);
+  Move(kOnC[0], kOnC[1]);
+  Frame();
+  EXPECT_EQ(adv_->CursorKind(), CursorUse);
+  Click(kOnC[0], kOnC[1]);
+  Frame();
+  Frame();
+  EXPECT_EQ(g_aOnCRuns, 1);
+}
+
+TEST_F(AdvInterfaceTest, TheLabelStaysInsideTheScreen) {
+  Start();
+  Move(1915, 1195);
+  Frame();
+  Frame();
+  ASSERT_EQ(Utf16ToUtf8(adv_->Label().c_str()), "CORNERLABEL");
+  int x = 0, y = 0;
+  ASSERT_TRUE(adv_->LabelPosition(x, y));
+  float l, r, t, b;
+  ASSERT_TRUE(ui_->Nodes().Count() > 0);
+  CSceneNode* label = nullptr;
+  for (CSceneNode* node : ui_->Roots())
+    if (node->TextObject() && node->Visible()) label = node;
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(label->Bounds(false, l, r, t, b));
+  EXPECT_EQ(x, 1920 - int(r - l));
+  EXPECT_EQ(y, 1195 - 25 - int(b - t));
+}
+
+TEST_F(AdvInterfaceTest, EnteringASceneFillsTablesPlacesTheHeroAndWritesTheAutosave) {
+  Start();
+  EXPECT_EQ(adv_->CurrentScene(), &g_fix);
+  EXPECT_EQ(hero_->pos.kind, CharacterPos2D);
+  EXPECT_EQ(hero_->pos.x, 400);
+  EXPECT_EQ(hero_->pos.y, 900);
+  EXPECT_EQ(hero_->pos.facing, Facing::Left);
+  EXPECT_EQ(adv_->HotspotEvents().Resolve(1), &g_onA);
+  EXPECT_EQ(adv_->HotspotEvents().Resolve(2), nullptr);  // cursor kind 0
+  EXPECT_EQ(g_startRuns, 1);
+  EXPECT_EQ(Characters().CurrentScene(), static_cast<CScene*>(&g_fix));
+  EXPECT_TRUE(std::filesystem::exists(SaveFilePath("Dorno7Save0")));
+
+  // The menu round trip: the scene and the hero's place are remembered and
+  // a save made in the menu holds them; entering the menu writes no autosave.
+  std::filesystem::remove(SaveFilePath("Dorno7Save0"));
+  hero_->pos = CharacterPos::Pos2D(700, 1000, Facing::Right);
+  Key(0);  // Escape
+  Frame();
+  EXPECT_TRUE(adv_->InMenu());
+  EXPECT_EQ(adv_->ReturnScene(), &g_fix);
+  EXPECT_FALSE(std::filesystem::exists(SaveFilePath("Dorno7Save0")));
+  ASSERT_TRUE(adv_->Save("Dorno7Save3"));
+  adv_->ReturnFromMenu();
+  EXPECT_EQ(adv_->CurrentScene(), &g_fix);
+  EXPECT_EQ(hero_->pos.x, 700);
+  EXPECT_EQ(hero_->pos.y, 1000);
+
+  // A failed autosave keeps the good file.
+  std::vector<uint8_t> good = ReadBytes(SaveFilePath("Dorno7Save0"));
+  ASSERT_FALSE(good.empty());
+  std::filesystem::create_directory(SaveFilePath("Dorno7Save0") + ".tmp");
+  hero_->pos = CharacterPos::Pos2D(100, 700, Facing::Right);
+  adv_->EnterScene(&g_fix, nullptr, &hero_->pos);
+  EXPECT_EQ(ReadBytes(SaveFilePath("Dorno7Save0")), good);
+  std::filesystem::remove(SaveFilePath("Dorno7Save0") + ".tmp");
+
+  // The savegame made in the menu names the game scene and the place there.
+  hero_->pos = CharacterPos();
+  ASSERT_EQ(adv_->Load("Dorno7Save3"), 0);
+  EXPECT_EQ(adv_->CurrentScene(), &g_fix);
+  EXPECT_EQ(hero_->pos.x, 700);
+  EXPECT_EQ(hero_->pos.y, 1000);
+
+  // A node that is no character position leaves the hero where it is.
+  CFatalRecorder recorder;
+  hero_->pos = CharacterPos::Pos2D(1, 2, Facing::Up);
+  adv_->EnterScene(&g_fix, "uPlain", nullptr);
+  EXPECT_EQ(hero_->pos.x, 1);
+}
+
+TEST_F(AdvInterfaceTest, ScrollArrowsOnlyForScenesWiderThanTheScreen) {
+  struct {
+    CScriptScene* scene;
+    bool left, right;
+  } cases[] = {{&g_fix, false, false}, {&g_wide, true, false}};
+  for (const auto& c : cases) {
+    hero_->pos = CharacterPos::Pos2D(100, 600, Facing::Down);
+    Start(c.scene);
+    EXPECT_EQ(UiNode("ScrollLeft")->Visible(), c.left) << c.scene->name;
+    EXPECT_EQ(UiNode("ScrollRight")->Visible(), c.right) << c.scene->name;
+    adv_.reset();
+  }
+}
+
+TEST_F(AdvInterfaceTest, SmoothScrollPhases) {
+  // 100 pixels: no glide, t1 = t2 = sqrt(100 / 0.6), halfway at t1.
+  CScrollAxis shortMove;
+  shortMove.Start(0, 100);
+  EXPECT_NEAR(shortMove.T1(), 12.9099f, 1e-3);
+  EXPECT_FLOAT_EQ(shortMove.T1(), shortMove.T2());
+  EXPECT_FLOAT_EQ(shortMove.T3(), 2 * shortMove.T1());
+  EXPECT_NEAR(shortMove.Advance(shortMove.T1()), 50.0f, 1e-3);
+  EXPECT_FLOAT_EQ(shortMove.Advance(100), 100.0f);
+  EXPECT_FALSE(shortMove.Moving());
+  // 1000 pixels backwards: accelerate, glide at 10 per step, brake.
+  CScrollAxis longMove;
+  longMove.Start(1000, 0);
+  EXPECT_NEAR(longMove.T1(), 16.6667f, 1e-3);
+  EXPECT_NEAR(longMove.T2(), 100.0f, 1e-3);
+  EXPECT_NEAR(longMove.T3(), 116.6667f, 1e-3);
+  EXPECT_NEAR(longMove.Advance(longMove.T1()), 1000 - 83.3333f, 1e-3);
+  EXPECT_NEAR(longMove.Advance(10), 1000 - 183.3333f, 1e-3);
+
+  // The follow rule: the hero nearer than W/5 to the right edge moves the
+  // target; a jump puts the scroll there at once.
+  TCamera camera;
+  camera.SetLimits(3840, 1200, 1920, 1200);
+  EXPECT_FLOAT_EQ(camera.maxX, 1920);
+  EXPECT_FLOAT_EQ(camera.maxY, 0);
+  camera.Follow(1500, 600, 1920, 1200, false);
+  EXPECT_FLOAT_EQ(camera.targetX, 0);
+  camera.Follow(1600, 600, 1920, 1200, false);
+  EXPECT_FLOAT_EQ(camera.targetX, 640);
+  EXPECT_FLOAT_EQ(camera.scrollX, 0);
+  camera.Follow(3800, 600, 1920, 1200, true);
+  EXPECT_FLOAT_EQ(camera.scrollX, 1920);
+}
+
+TEST_F(AdvInterfaceTest, ThePageIsPulledBackWhileTooFewItemsRemain) {
+  Start();
+  std::vector<std::unique_ptr<CScriptItem>> items;
+  std::vector<std::string> names;
+  for (int i = 0; i < 19; ++i) names.push_back("I.It_Page" + std::to_string(i));
+  for (int i = 0; i < 19; ++i)
+    items.push_back(std::make_unique<CScriptItem>(names[i].c_str(), "Item_X", 20));
+  struct {
+    int carried, first;
+    int shownFirst, cells;
+    bool more;
+  } cases[] = {{14, 6, 0, 14, false}, {19, 6, 6, 13, false}, {19, 0, 0, 18, true}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 19; ++i) SetItemCarried(items[i].get(), i < c.carried ? 1 : 0);
+    adv_->Inventory().SetFirst(c.first);
+    adv_->LayoutInventory();
+    EXPECT_EQ(adv_->Inventory().First(), c.shownFirst) << c.carried << " " << c.first;
+    EXPECT_EQ(int(adv_->Inventory().Cells().size()), c.cells) << c.carried << " " << c.first;
+    EXPECT_EQ(adv_->Inventory().MoreItems(), c.more) << c.carried << " " << c.first;
+    if (c.carried == 19 && c.first == 6)
+      EXPECT_EQ(adv_->Inventory().Cells().back().item, items[18].get());
+  }
+  for (auto& item : items) SetItemCarried(item.get(), 0);
+}
+
+TEST_F(AdvInterfaceTest, ModeTransitions) {
+  Start();
+  SetItemCarried(&g_itemA, 1);
+  struct {
+    const char* step;
+    int mode;
+  } steps[] = {
+      {"right click", ModeInventorySlideIn},
+      {"slide", ModeInventory},
+      {"space", ModeHelpInventory},
+      {"space", ModeInventory},
+      {"right click", ModeInventorySlideOut},
+      {"slide", ModePlay},
+      {"space", ModeHelpScene},
+      {"click", ModePlay},
+      {"scripted", ModeScriptedInventory},
+      {"space", ModeHelpScripted},
+      {"click", ModeScriptedInventory},
+      {"escape", ModePlay},
+      {"dialog", ModeDialog},
+      {"theme ends", ModePlay},
+  };
+  for (const auto& s : steps) {
+    std::string step = s.step;
+    if (step == "right click") {
+      RightClick();
+      Frame();
+    } else if (step == "slide") {
+      EXPECT_TRUE(FramesUntil(s.mode)) << step;
+    } else if (step == "space") {
+      Key(8);
+      Frame();
+    } else if (step == "click") {
+      Frame(400);  // a single click, not the second of a double click
+      Click(kFloor[0], kFloor[1]);
+      Frame();
+    } else if (step == "scripted") {
+      adv_->OpenScriptedInventory(nullptr);
+      Frame();
+    } else if (step == "escape") {
+      Key(0);
+      Frame();
+    } else if (step == "dialog") {
+      g_leaveOnly.mask = 1;
+      adv_->StartDialog(&g_leaveOnly);
+      Frame();
+    } else if (step == "theme ends") {
+      EXPECT_TRUE(FramesUntil(s.mode)) << step;
+    }
+    EXPECT_EQ(adv_->Mode(), s.mode) << step;
+  }
+  // The inventory panel slid from the closed position to the open one.
+  EXPECT_FALSE(adv_->Inventory().PanelExists());
+}
+
+TEST_F(AdvInterfaceTest, PickingUpCombiningAndIgnoredClicksInTheInventory) {
+  Start();
+  SetItemCarried(&g_itemA, 1);
+  SetItemCarried(&g_itemB, 1);
+  RightClick();
+  Frame();
+  ASSERT_TRUE(FramesUntil(ModeInventory));
+  int ax, ay, bx, by;
+  ASSERT_TRUE(CellOf(&g_itemA, ax, ay));
+  ASSERT_TRUE(CellOf(&g_itemB, bx, by));
+  Move(ax, ay);
+  Frame();
+  EXPECT_EQ(Utf16ToUtf8(adv_->Label().c_str()), "AAA");
+  // A click while a script holds the interface picks nothing up.
+  adv_->SetInterfaceState(true, true, true, false);
+  Click(ax, ay);
+  Frame();
+  EXPECT_EQ(adv_->HeldItem(), nullptr);
+  adv_->SetInterfaceState(true, true, true, true);
+  Frame(400);
+  // Picked up, the panel stays open; B now offers the combination.
+  Click(ax, ay);
+  Frame();
+  EXPECT_EQ(adv_->HeldItem(), &g_itemA);
+  EXPECT_EQ(adv_->Mode(), ModeInventory);
+  EXPECT_EQ(g_itemB.event, &g_combine);
+  Move(bx, by);
+  Frame();
+  EXPECT_EQ(Utf16ToUtf8(adv_->Label().c_str()), "COMBINE");
+  // Combining runs the event and never picks B up.
+  Frame(400);
+  Click(bx, by);
+  Frame();
+  Frame();
+  EXPECT_EQ(g_combineRuns, 1);
+  EXPECT_EQ(adv_->HeldItem(), nullptr);
+  // A change of the carried items while the panel is open shows at once.
+  SetItemCarried(&g_itemB, 0);
+  Frame();
+  EXPECT_EQ(adv_->Inventory().Cells().size(), 1u);
+}
+
+TEST_F(AdvInterfaceTest, DialogChoices) {
+  Start();
+  // Only a leave theme is available: it runs at once, without rows.
+  g_leaveOnly.mask = 1;
+  adv_->StartDialog(&g_leaveOnly);
+  Frame();
+  EXPECT_EQ(adv_->Mode(), ModeDialog);
+  EXPECT_TRUE(adv_->Dialog().Rows().empty());
+  EXPECT_TRUE(FramesUntil(ModePlay));
+  EXPECT_EQ(g_themeRuns, 1);
+
+  // Two kind-3 themes with the flag set and no kind 4: the first is offered.
+  g_twoLeaves.mask = 1;
+  adv_->StartDialog(&g_twoLeaves);
+  Frame();
+  ASSERT_EQ(adv_->Dialog().Rows().size(), 2u);
+  EXPECT_TRUE(adv_->Dialog().LeavePreference());
+  EXPECT_EQ(adv_->Dialog().Rows()[0].theme, &g_ordinary);
+  EXPECT_EQ(adv_->Dialog().Rows()[1].theme, &g_firstLeave);
+  // Rows from the bottom, centred; a click on the second row runs it.
+  const TDialogRow& last = adv_->Dialog().Rows()[1];
+  EXPECT_EQ(last.y, 1200 - 2 * 85 - 5 + 85);
+  EXPECT_EQ(last.x, (1920 - 1200) / 2);
+  Frame(400);
+  Click(960, last.y + 40);
+  Frame();
+  EXPECT_TRUE(FramesUntil(ModePlay));
+  EXPECT_EQ(g_themeRuns, 2);
+
+  // A text wider than the screen is shrunk to screen width - 40.
+  g_wideText.mask = 1;
+  adv_->StartDialog(&g_wideText);
+  Frame();
+  ASSERT_EQ(adv_->Dialog().Rows().size(), 2u);
+  EXPECT_FLOAT_EQ(adv_->Dialog().Rows()[0].textScale, 1.0f);
+  const TDialogRow& wide = adv_->Dialog().Rows()[1];
+  float l, r, t, b;
+  ASSERT_TRUE(wide.text->Bounds(false, l, r, t, b));
+  EXPECT_NEAR(wide.textScale * (r - l), 1880.0f, 0.5f);
+}
+
+TEST_F(AdvInterfaceTest, AHintLeavesThePageWhenItsFirstMaskIsComplete) {
+  struct {
+    int first, firstBits, second, secondBits;
+    bool listed;
+  } cases[] = {
+      {0, 1, 1, 1, true}, {1, 1, 1, 1, false}, {0, 1, 0, 1, false},
+      {3, 3, 7, 3, true}, {7, 3, 7, 3, false},
+  };
+  for (const auto& c : cases) {
+    g_hint.firstMask = c.first;
+    g_hint.firstMaskBits = c.firstBits;
+    g_hint.secondMask = c.second;
+    g_hint.secondMaskBits = c.secondBits;
+    std::vector<CScriptHint*> listed = ListedHints(6);
+    EXPECT_EQ(listed.size() == 1, c.listed) << c.first << " " << c.second;
+    std::vector<CSceneNode*> lines = BuildHintPage(ui_.get(), THintPageConfig());
+    EXPECT_EQ(lines.size(), c.listed ? 2u : 0u);
+    for (CSceneNode* node : lines) delete node;
+  }
+  g_hint.Reset();
+}
+
+#ifdef TG_HAVE_DEMO
+// dorno7 on the demo: a hotspot's label, its event taking the star, the
+// inventory opened by a right click and the star picked up from it.
+TEST(AdvInterfaceDemo, PlayingTheDemoThroughTheInterface) {
+  std::string bin = getenv("TG_BINARY_DIR");
+  CTempDir dir;
+  std::ofstream(dir.path() + "/demo.play") << "hover pFlag\n"
+                                              "expect-label 10\n"
+                                              "click pStar\n"
+                                              "wait\n"
+                                              "expect-carried I.It_Star\n"
+                                              "expect-hidden Star\n"
+                                              "rclick\n"
+                                              "frames 30\n"
+                                              "take I.It_Star\n"
+                                              "expect-held I.It_Star\n";
+  std::string out;
+  int code = RunShell("SDL_VIDEODRIVER=offscreen '" + bin + "/dorno7' '" + bin +
+                          "/demo' --windowed --user-dir '" + dir.path() + "' --play '" +
+                          dir.path() + "/demo.play' </dev/null",
+                      out);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Dorno7Save0.sav")) << out;
+}
+#endif
