@@ -42,8 +42,8 @@ CCharacterBase* Hero() {
 // panel's x and its open y).
 TPoint CellCentre(const TInventoryCell& cell) {
   const TInventoryConfig& config = Adv()->Config().inventory;
-  return {cell.x + Adv()->Inventory().PanelX() + config.cellWidth / 2,
-          cell.y + config.openY + config.cellHeight / 2};
+  // Cells hold their screen corner with the panel open.
+  return {cell.x + config.cellWidth / 2, cell.y + config.cellHeight / 2};
 }
 
 CScriptItem* FindItem(const std::string& name) {
