@@ -117,7 +117,11 @@ class CSdlPlatform : public IPlatform {
     return true;
   }
   void SwapBuffers() override {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    // An offscreen surface's swap flushes nothing: without this the driver
+    // queues every frame's work, and memory grows with each frame drawn.
+    glFlush();
+    SDL_GL_SwapWindow(window_);
   }
   void SetFullScreen(bool fullScreen) override { fullScreen_ = fullScreen; }
   bool IsFullScreen() const override { return fullScreen_; }
