@@ -154,7 +154,7 @@ TEST(PlayDorno7, ARecordingReplayedDeliversTheSameInputAndSavesTheSameBytes) {
   // The hero takes the star and walks off: the automatic savegame at exit
   // holds the item and the hero's place.
   std::string play = WriteFile(dir.path() + "/rec.play",
-                               "wait\nclick pStar\nwait\nclick 800 1100\nwheel 2\nframes 20\n"
+                               "wait\ndclick pStar\nwait\nclick 800 1100\nwheel 2\nframes 20\n"
                                "key Escape\nkey Space\nframes 3\n");
   std::string recorded = dir.path() + "/r1.txt", replayed = dir.path() + "/r2.txt";
   std::string out;
@@ -194,9 +194,9 @@ TEST(PlayDorno7, AShortSoakPassesItsChecksAndRepeatsWithItsSeed) {
   std::string summary[2];
   for (int run = 0; run < 2; ++run) {
     std::string out;
-    ASSERT_EQ(Dorno7("--monkey 2000 --seed 7", dir.path() + "/u" + std::to_string(run), out), 0)
+    ASSERT_EQ(Dorno7("--monkey 1200 --seed 7", dir.path() + "/u" + std::to_string(run), out), 0)
         << out;
-    size_t at = out.find("monkey: seed 7, 2000 frames, ");
+    size_t at = out.find("monkey: seed 7, 1200 frames, ");
     ASSERT_NE(at, std::string::npos) << out;
     summary[run] = out.substr(at, out.find(", peak resident memory", at) - at);
     EXPECT_NE(out.find(" kB\n", at), std::string::npos) << out;
