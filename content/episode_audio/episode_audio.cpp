@@ -178,9 +178,9 @@ struct TVoice {
 };
 
 const std::map<std::string, std::map<std::string, TVoice>> kVoices = {
-    // The hero: a lowered male voice, a little slower than espeak-ng's
-    // default so that every word is clear.
-    {"Dorno", {{"cze", {"cs+m3", 35, 150}}, {"eng", {"en+m3", 35, 155}}}},
+    // The hero: espeak-ng's plain male voices, a little lower and slower
+    // than its defaults; variants and lower pitches were understood worse.
+    {"Dorno", {{"cze", {"cs", 40, 145}}, {"eng", {"en-us", 40, 145}}}},
 };
 
 // Reads espeak-ng's 16-bit mono WAV.
