@@ -65,6 +65,7 @@ CAudioOutput& Output() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CAudioOutput& out = Output();
+  static_cast<CTestPlatform&>(Platform()).debugLines.clear();  // the platform keeps every line
   TSoundFileHeader header;
   if (!ReadSoundFileHeader(data, size, header)) return 0;
   std::vector<uint8_t> audio(data + header.audioOffset, data + size);

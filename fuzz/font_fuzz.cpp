@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static_cast<CTestPlatform&>(Platform()).debugLines.clear();  // the platform keeps every line
   // Copy so that reads past the input are caught exactly.
   std::vector<uint8_t> bytes(data, data + size);
   TFont font;

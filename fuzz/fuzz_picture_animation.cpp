@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static_cast<CTestPlatform&>(Platform()).debugLines.clear();  // the platform keeps every line
   std::vector<uint8_t> file(data, data + size);
   CAnimationFile anim;
   if (!anim.OpenMemory(file.data(), file.size())) return 0;
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t names = 0;
   for (int f = 0; f < frames; ++f) {
     if (anim.ReadFrame(f, picture))
-      DecodePicture(picture.data(), picture.size(), buffer.data() + start, pitch, buffer.size() - start);
+      DecodePicture(picture.data(), picture.size(), buffer.data() + start, pitch,
+                    buffer.size() - start);
     const char* name = anim.EventSound(anim.FrameEvent(f));
     if (name) names += std::strlen(name);
   }

@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static_cast<CTestPlatform&>(Platform()).debugLines.clear();  // the platform keeps every line
   if (size < 2) return 0;
   // Byte 0: buffer shape. Low bits: width class, next bits: height class,
   // top bit: with the 10-pixel border.
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t start = (pitch + 4) * static_cast<size_t>(b);
   // Copy so that reads past the input are caught exactly.
   std::vector<uint8_t> picture(data + 1, data + size);
-  DecodePicture(picture.data(), picture.size(), buffer.data() + start, pitch, buffer.size() - start);
+  DecodePicture(picture.data(), picture.size(), buffer.data() + start, pitch,
+                buffer.size() - start);
   return 0;
 }

@@ -3,11 +3,16 @@
 // what they were given. An input whose first byte is odd is taken apart
 // instead: byte 1 sizes the data region, bytes 2..21 are the header and the
 // rest after the region is the index, which is packed here, so that mutations
-// reach the walk over the index's groups.
+// reach the walk over the index's groups. An even first byte with its top
+// bit set (a resolution count no archive has) makes a main archive and a
+// patch archive together: the first
+// byte 1 x 16 bytes after byte 1 are "resource.res", the rest "patch000.res",
+// which overrides it file by file.
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +80,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string folder = ArchiveFolder();
   std::vector<uint8_t> archive(data, data + size);
+  std::vector<uint8_t> patch;
+  if (size >= 2 && (data[0] & 0x81) == 0x80) {
+    const size_t split = std::min<size_t>(data[1] * 16u, size - 2);
+    archive.assign(data + 2, data + 2 + split);
+    patch.assign(data + 2 + split, data + size);
+  }
   if (size >= 22 && (data[0] & 1)) {
     size_t region = std::min<size_t>(data[1] * 4u, size - 22);
     std::vector<uint8_t> index(data + 22 + region, data + size);
@@ -95,6 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(folder + "/resource.res", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(archive.data()),
               static_cast<std::streamsize>(archive.size()));
+  }
+  const std::string patchPath = folder + "/patch000.res";
+  if (patch.empty()) {
+    std::remove(patchPath.c_str());
+  } else {
+    std::ofstream out(patchPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(patch.data()),
+              static_cast<std::streamsize>(patch.size()));
   }
   {
     CResourceCache cache(10000000);

@@ -106,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)initialised;
+  static_cast<CTestPlatform&>(Platform()).debugLines.clear();  // the platform keeps every line
   if (size < 12) return 0;
   const int w = 1 + data[0] % 64, h = 1 + data[1] % 64;
   const int cw = 1 + (data[2] & 7), ch = 1 + (data[2] >> 3 & 7);

@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  (void)MusicVol;  // links the settings keys
+  static_cast<CTestPlatform&>(Platform()).debugLines.clear();  // the platform keeps every line
+  (void)MusicVol;                                              // links the settings keys
   Check(data, size, SaveMapGame);
   Check(data, size, SaveMapSettings);
   if (size <= 4096) {

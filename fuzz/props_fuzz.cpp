@@ -18,14 +18,15 @@ struct TPropsFuzzSound {
   uint8_t Volume;
   TPropsData Data;
 };
-TG_PROPS_SCHEMA(TPropsFuzzSound, ';', nullptr,
-    TG_PROP(Sound, FileName), TG_PROP(Volume, Byte, "255"), TG_PROP(Data, Data));
+TG_PROPS_SCHEMA(TPropsFuzzSound, ';', nullptr, TG_PROP(Sound, FileName),
+                TG_PROP(Volume, Byte, "255"), TG_PROP(Data, Data));
 
 struct TPropsFuzzKeyPos {
   TPropsAnimSetKeyHeader Hdr;
   float PosX, PosY;
 };
-TG_PROPS_SCHEMA(TPropsFuzzKeyPos, ';', "I", TG_PROP(Hdr, Struct), TG_PROP(PosX, Float, "0"), TG_PROP(PosY, Float, "0"));
+TG_PROPS_SCHEMA(TPropsFuzzKeyPos, ';', "I", TG_PROP(Hdr, Struct), TG_PROP(PosX, Float, "0"),
+                TG_PROP(PosY, Float, "0"));
 
 struct TPropsFuzzKeyAction {
   TPropsAnimSetKeyHeader Hdr;
@@ -34,24 +35,27 @@ struct TPropsFuzzKeyAction {
   TPropsArray<TPropsFuzzSound> Sounds;
 };
 TG_ENUM_TABLE(kFuzzActions, {"None", 0}, {"PlaySnd", 1}, {"StopSnd", 2});
-TG_PROPS_SCHEMA(TPropsFuzzKeyAction, ';', "E", TG_PROP(Hdr, Struct), TG_PROP(Action, Enum, "None", kFuzzActions),
-    TG_PROP(ParS, String), TG_PROP(Sounds, Array));
+TG_PROPS_SCHEMA(TPropsFuzzKeyAction, ';', "E", TG_PROP(Hdr, Struct),
+                TG_PROP(Action, Enum, "None", kFuzzActions), TG_PROP(ParS, String),
+                TG_PROP(Sounds, Array));
 
 TG_ENUM_TABLE(kFuzzKeys, {"Position", 0, &PropsSchema<TPropsFuzzKeyPos>},
-    {"Action", 1, &PropsSchema<TPropsFuzzKeyAction>}, {"Empty", 2});
+              {"Action", 1, &PropsSchema<TPropsFuzzKeyAction>}, {"Empty", 2});
 
 struct TPropsFuzzTrack {
   TPropsVariantArray Keys;
   int16_t Granularity;
 };
-TG_PROPS_SCHEMA(TPropsFuzzTrack, '\n', nullptr, TG_PROP(Keys, Array, kFuzzKeys), TG_PROP(Granularity, Short, "0"));
+TG_PROPS_SCHEMA(TPropsFuzzTrack, '\n', nullptr, TG_PROP(Keys, Array, kFuzzKeys),
+                TG_PROP(Granularity, Short, "0"));
 
 struct TPropsFuzzNode {
   char* Node;
   TPropsArray<TPropsFuzzTrack> Tracks;
   TPropsColor Color;
 };
-TG_PROPS_SCHEMA(TPropsFuzzNode, '\n', nullptr, TG_PROP(Node, NodeName), TG_PROP(Tracks, Array), TG_PROP(Color, Struct));
+TG_PROPS_SCHEMA(TPropsFuzzNode, '\n', nullptr, TG_PROP(Node, NodeName), TG_PROP(Tracks, Array),
+                TG_PROP(Color, Struct));
 
 struct TPropsFuzzRecord {
   char* Name;
@@ -66,10 +70,11 @@ struct TPropsFuzzRecord {
   TPropsVariantStruct Variant;
   char* Character;
 };
-TG_PROPS_SCHEMA(TPropsFuzzRecord, '\n', nullptr,
-    TG_PROP(Name, String), TG_PROP(Text, TextId), TG_PROP(Word, Word, "1"), TG_PROP(Visible, Bool, "1"),
-    TG_PROP(Matrix, Struct), TG_PROP(Nodes, Array), TG_PROP(Keys, Array, kFuzzKeys), TG_PROP(Data, Data),
-    TG_PROP(Main, Struct), TG_PROP(Variant, Struct, kFuzzKeys), TG_PROP(Character, CharacterName));
+TG_PROPS_SCHEMA(TPropsFuzzRecord, '\n', nullptr, TG_PROP(Name, String), TG_PROP(Text, TextId),
+                TG_PROP(Word, Word, "1"), TG_PROP(Visible, Bool, "1"), TG_PROP(Matrix, Struct),
+                TG_PROP(Nodes, Array), TG_PROP(Keys, Array, kFuzzKeys), TG_PROP(Data, Data),
+                TG_PROP(Main, Struct), TG_PROP(Variant, Struct, kFuzzKeys),
+                TG_PROP(Character, CharacterName));
 
 namespace {
 
@@ -121,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           // Key paths from the input, on the last record read.
           if (count > 0) {
             if (parser.Key()[0] == '+')
-              props.AddItems(kSchema, records[count - 1], parser.Key() + 1, static_cast<int>(parser.ValueLength() % 4));
+              props.AddItems(kSchema, records[count - 1], parser.Key() + 1,
+                             static_cast<int>(parser.ValueLength() % 4));
             else
               props.SetByPath(kSchema, records[count - 1], parser.Key(), parser.Value());
           }

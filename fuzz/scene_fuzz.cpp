@@ -1,6 +1,8 @@
 // Loads arbitrary bytes as a scene file into a scene whose FileName keys are
-// looked up in a small fixed archive (a picture, an animation, a sound), shows every node, runs
-// node and transform passes, switches cameras and click levels, hides half the nodes and unloads.
+// looked up in a small fixed archive (a picture, an animation, a sound), with every loader the
+// game registers (2D objects and sounds, texts, 2D and virtual characters), shows every node, runs
+// node passes, character updates and transform passes, switches cameras and click levels, hides
+// half the nodes and unloads.
 // Fatal errors from data (duplicate object types, video nodes shown, too many lights) are recorded
 // and the code goes on along its failure path.
 
@@ -9,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "characters/character_2d.h"
+#include "characters/character_virt.h"
+#include "characters/character_world.h"
 #include "engine/log.h"
 #include "platform/test/test_platform.h"
 #include "render/draw_list.h"
 #include "render/texture.h"
 #include "resources/resource_manager.h"
 #include "scene/object_2d.h"
+#include "scene/object_text.h"
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
 #include "tools/tgpack/archive_writer.h"
@@ -65,6 +71,10 @@ CResourceManager* OpenArchive() {
   DrawList().SetGlEnabled(false);
   RegisterTextureFactories();
   RegisterObject2DAndSoundLoaders();
+  RegisterTextLoader();
+  RegisterChar2DLoader();
+  RegisterVirtCharacterLoader();
+  CreateCharacterWorld(1920, 1200);
   return rm;
 }
 
@@ -87,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SceneView().scrollX = static_cast<float>(size % 97);
   for (int frame = 0; frame < 3; ++frame) {
     scene.NodePass(frame * 16);
+    UpdateCharacters();
     scene.TransformPass();
   }
   scene.ShowCamera(1);
@@ -94,8 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < nodes.size(); i += 2) nodes[i]->Hide();
   if (!nodes.empty()) nodes.back()->MoveTo(10, 20);
   scene.NodePass(100);
+  UpdateCharacters();
   scene.TransformPass();
   scene.Unload();
+  UpdateCharacters();  // characters of the unloaded scene are gone
   SceneView().scrollX = 0;
   return 0;
 }

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
+  static_cast<CTestPlatform&>(Platform()).debugLines.clear();  // the platform keeps every line
   bool accepted = LoadTextDatabaseFromData("cze", "cze", data, size, "\\Output\\TextDB.cze");
   if (accepted != CheckTextDatabase(data, size) || accepted != IsTextDatabaseLoaded()) std::abort();
   size_t total = 0;
