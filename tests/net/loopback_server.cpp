@@ -1,0 +1,88 @@
+#include "tests/net/loopback_server.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+struct CLoopbackServer::TImpl {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, EVP_PKEY_free};
+  httplib::Server server;
+  std::thread thread;
+  std::mutex mutex;
+  TReceivedRequest last;
+};
+
+CLoopbackServer::CLoopbackServer() : impl_(std::make_unique<TImpl>()) {
+  impl_->key.reset(EVP_RSA_gen(2048));
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+  PEM_write_bio_PUBKEY(bio.get(), impl_->key.get());
+  char* data = nullptr;
+  long size = BIO_get_mem_data(bio.get(), &data);
+  publicPem.assign(data, size_t(size));
+
+  TImpl* impl = impl_.get();
+  auto answer = [impl](const char* path, int status, const char* body, int delayMs) {
+    impl->server.Post(path, [=](const httplib::Request& request, httplib::Response& response) {
+      {
+        std::lock_guard<std::mutex> lock(impl->mutex);
+        impl->last = TReceivedRequest();
+        impl->last.body = request.body;
+        for (const auto& [name, value] : request.headers) impl->last.headers[name] = value;
+        for (const auto& [name, file] : request.files)
+          impl->last.fields[name] = {file.content, file.filename};
+      }
+      if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      response.status = status;
+      response.set_content(body, "text/plain");
+    });
+  };
+  answer("/ok", 200, "OK", 0);
+  answer("/ended", 200, "ENDED", 0);
+  answer("/empty", 200, "", 0);
+  answer("/other", 200, "NOPE", 0);
+  answer("/unavailable", 503, "OK", 0);
+  answer("/slow", 200, "OK", 700);
+  answer("/upload_file.php", 200, "thanks", 0);
+  answer("/upload_refused", 500, "no", 0);
+  port = impl_->server.bind_to_any_port("127.0.0.1");
+  impl_->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+}
+
+CLoopbackServer::~CLoopbackServer() {
+  impl_->server.stop();
+  impl_->thread.join();
+}
+
+std::string CLoopbackServer::Url(const char* path) const {
+  return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+TReceivedRequest CLoopbackServer::Last() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->last;
+}
+
+std::string CLoopbackServer::Decrypt(const std::string& cipher) {
+  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
+      EVP_PKEY_CTX_new(impl_->key.get(), nullptr), EVP_PKEY_CTX_free);
+  EVP_PKEY_decrypt_init(context.get());
+  EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING);
+  std::string plain(256, '\0');
+  size_t length = plain.size();
+  const auto* in = reinterpret_cast<const unsigned char*>(cipher.data());
+  if (EVP_PKEY_decrypt(context.get(), reinterpret_cast<unsigned char*>(plain.data()), &length, in,
+                       cipher.size()) <= 0)
+    return "";
+  plain.resize(length);
+  return plain;
+}
+
+CLoopbackServer& LoopbackServer() {
+  static CLoopbackServer server;
+  return server;
+}
