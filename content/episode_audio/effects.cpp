@@ -232,6 +232,11 @@ TTrack TvBreakdown() {
                               [](double x) { return float(std::exp(-x * 300)); });
     t.Mix(spark, at, 1.6f * float(std::exp(-(at - 0.55) * 0.9)) * (0.5f + noise.Uniform()));
   }
+  // The screen's glass shatters: shards tinkling down after the bang.
+  for (int k = 0; k < 14; ++k) {
+    double at = 0.5 + 0.9 * noise.Uniform() * noise.Uniform();
+    Clink(t, at, 2600 + 3400 * noise.Uniform(), 0.12f * (0.4f + noise.Uniform()), 30, kGlass);
+  }
   // A hiss of smoke.
   TTrack fizz = NoiseBurst(2.6, 53, 6000, 0.7, [](double x) {
     return float(0.25 * std::min(1.0, x * 5) * std::exp(-x * 1.4));
