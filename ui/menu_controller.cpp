@@ -321,6 +321,8 @@ void MenuController::BuildSliders() {
                             config_.voicesKnobY - config_.soundsKnobY) /
                    2;
   for (int i = 0; i < 3; ++i) {
+    // The scroll bar shows its knob; the page's node hides it again.
+    page->AddNode(scene_, knobs[i]->c_str());
     auto* slider = new CUIScrollBar(scene_, knobs[i]->c_str(), ys[i]);
     slider->trackStart = config_.trackStart;
     slider->largestOffset = config_.knobTravel;

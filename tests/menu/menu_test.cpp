@@ -321,6 +321,11 @@ TEST_F(MenuTest, SlidersFollowTheVolumesAndSetThemWhenDragged) {
   EXPECT_EQ(menu_->Slider(MenuSliderVoices)->offset, 848 + 2 * 53);
   EXPECT_EQ(VoicesVol.Get(), (848 + 106) * 100 / 1060);
   EXPECT_EQ(MusicVol.Get(), 50);
+
+  Press(100016);
+  EXPECT_EQ(menu_->ActivePage(), MenuPageSettings);
+  for (const char* knob : {"JezdecHudba", "JezdecZvuky", "JezdecHlasy"})
+    EXPECT_FALSE(Node(knob)->Visible()) << knob << " leaves with its page";
 }
 
 TEST_F(MenuTest, SavingIntoASlotReplacesItReportsAndKeepsTheOldFileOnFailure) {
