@@ -5,18 +5,31 @@
 #include <regex>
 #include <sstream>
 
-std::string FormatRecording(const TRecording& r) {
+std::string FormatRecordingHeader(const TRecording& r) {
   std::ostringstream out;
   out << kRecordingMagic << " " << kRecordingVersion << "\n";
   out << "seed " << r.seed << "\n";
   out << "fixed-step " << r.fixedStep << "\n";
   out << "start-scene " << r.startScene << "\n";
   for (const TArchiveSize& a : r.archives) out << "archive " << a.name << " " << a.size << "\n";
-  for (const TRecordedEvent& e : r.events)
-    out << "event " << e.frame << " " << e.event.type << " " << e.event.param1 << " "
-        << e.event.param2 << " " << e.event.param3 << "\n";
-  out << "end " << r.endFrame << "\n";
   return out.str();
+}
+
+std::string FormatRecordedEvent(const TRecordedEvent& e) {
+  std::ostringstream out;
+  out << "event " << e.frame << " " << e.event.type << " " << e.event.param1 << " "
+      << e.event.param2 << " " << e.event.param3 << "\n";
+  return out.str();
+}
+
+std::string FormatRecordingEnd(int64_t endFrame) {
+  return "end " + std::to_string(endFrame) + "\n";
+}
+
+std::string FormatRecording(const TRecording& r) {
+  std::string text = FormatRecordingHeader(r);
+  for (const TRecordedEvent& e : r.events) text += FormatRecordedEvent(e);
+  return text + FormatRecordingEnd(r.endFrame);
 }
 
 bool ParseRecording(const std::string& text, TRecording& out, int& errorLine, std::string& error) {
@@ -77,7 +90,7 @@ bool ParseRecording(const std::string& text, TRecording& out, int& errorLine, st
       return fail("malformed " + key + " record '" + line + "'");
   }
   if (!sawMagic) return fail("not a recording (empty)");
-  if (!sawEnd) return fail("no end record");
+  if (!sawEnd) out.endFrame = out.events.empty() ? 0 : out.events.back().frame;
   return true;
 }
 

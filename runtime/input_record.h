@@ -11,6 +11,9 @@
 //   archive resource.res 1234567
 //   event 12 4 960 600 0        frame, type, param1, param2, param3
 //   end 250                     the frame after which the window was closed
+//
+// The file is written as the game runs, so a run that crashes leaves every
+// event up to the crash (and no end line).
 
 #include <cstdint>
 #include <string>
@@ -41,8 +44,14 @@ constexpr const char* kRecordingMagic = "dorno7-recording";
 constexpr int kRecordingVersion = 1;
 
 std::string FormatRecording(const TRecording& recording);
+// The same in the pieces a recording run writes as it goes: the header
+// lines, one event line, the end line.
+std::string FormatRecordingHeader(const TRecording& recording);
+std::string FormatRecordedEvent(const TRecordedEvent& event);
+std::string FormatRecordingEnd(int64_t endFrame);
 // False with the line number and a message on a malformed line; events must
-// come in frame order.
+// come in frame order. A recording cut short (a crash) has no end line: it
+// ends at its last event's frame.
 bool ParseRecording(const std::string& text, TRecording& out, int& errorLine, std::string& error);
 
 // The archives of the game folder ("resource.res", "resource.gra",

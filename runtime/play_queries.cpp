@@ -38,8 +38,7 @@ CCharacterBase* Hero() {
   return Characters().Find(Adv() ? Adv()->Config().heroName.c_str() : kHeroName);
 }
 
-// The centre of an inventory cell on the screen (cells lie relative to the
-// panel's x and its open y).
+// The centre of an inventory cell on the screen.
 TPoint CellCentre(const TInventoryCell& cell) {
   const TInventoryConfig& config = Adv()->Config().inventory;
   // Cells hold their screen corner with the panel open.
@@ -208,7 +207,12 @@ bool NodeShown(const std::string& name, bool& shown) {
 bool LabelShows(int textId, std::string& shown) {
   CAdvInterface* adv = Adv();
   const std::u16string label = adv ? adv->Label() : std::u16string();
-  shown = label.empty() ? "none" : "'" + Utf16ToUtf8(label.c_str()) + "'";
+  if (label.empty()) {
+    shown = "none";
+  } else {
+    shown.assign(1, '\'');
+    shown.append(Utf16ToUtf8(label.c_str())).push_back('\'');
+  }
   if (label.empty() || textId < 0) return false;
   const char16_t* text = GetText(textId);
   return text && label == text;

@@ -27,7 +27,8 @@ struct TSession {
   std::unique_ptr<CPlayRunner> runner;
   std::unique_ptr<CMonkey> monkey;
   TRecording recording;  // being written
-  TRecording replay;     // being fed back
+  std::ofstream recordFile;
+  TRecording replay;  // being fed back
   bool recordingOn = false, replaying = false;
   size_t replayNext = 0;
   int64_t frame = 0;
@@ -101,7 +102,9 @@ void FrameDrawn() {
 
 void RecordEvent(const InputEvent& event) {
   TSession& s = *g_session;
-  s.recording.events.push_back({s.frame, event});
+  // Written and flushed at once, so a crash keeps every event before it.
+  s.recordFile << FormatRecordedEvent({s.frame, event});
+  s.recordFile.flush();
   if (s.previousUiEvent) s.previousUiEvent(event);
 }
 
@@ -189,6 +192,13 @@ IPlatform* BeginDrivenSession(IPlatform& real, const TDriveOptions& given,
     s.recording.fixedStep = o.fixedStep;
     s.recording.startScene = StartScene();
     s.recording.archives = GameArchiveSizes(GameFolder(o.gameDir));
+    s.recordFile.open(o.recordFile, std::ios::binary | std::ios::trunc);
+    s.recordFile << FormatRecordingHeader(s.recording);
+    s.recordFile.flush();
+    if (!s.recordFile) {
+      fprintf(stderr, "record %s: cannot write the file\n", o.recordFile.c_str());
+      return nullptr;
+    }
   }
 
   TEngineHooks& hooks = EngineHooks();
@@ -210,10 +220,9 @@ int EndDrivenSession(int gameExitCode) {
   TSession& s = *g_session;
   int code = gameExitCode;
   if (s.recordingOn) {
-    s.recording.endFrame = s.frame;
-    std::ofstream out(s.options.recordFile, std::ios::binary | std::ios::trunc);
-    out << FormatRecording(s.recording);
-    if (!out) {
+    s.recordFile << FormatRecordingEnd(s.frame);
+    s.recordFile.close();
+    if (!s.recordFile) {
       fprintf(stderr, "record %s: cannot write the file\n", s.options.recordFile.c_str());
       code = 1;
     }

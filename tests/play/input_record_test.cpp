@@ -41,6 +41,12 @@ TEST(InputRecord, WritesAndReadsTheDocumentedText) {
   EXPECT_EQ(back.startScene, r.startScene);
   ASSERT_EQ(back.events.size(), 3u);
   EXPECT_EQ(back.events[2].event.param1, -1);
+
+  // Cut short by a crash: no end line, the recording ends at its last event.
+  std::string cut = kText;
+  cut.erase(cut.find("end 20\n"));
+  ASSERT_TRUE(ParseRecording(cut, back, line, error)) << error;
+  EXPECT_EQ(back.endFrame, 9);
 }
 
 TEST(InputRecord, MalformedRecordingsNameTheirLine) {
@@ -55,7 +61,6 @@ TEST(InputRecord, MalformedRecordingsNameTheirLine) {
       {"dorno7-recording 1\nevent 5 1 0 0 0\nend 4\n", 3},  // ends before its last event
       {"dorno7-recording 1\nfixed-step 0\nend 1\n", 2},
       {"dorno7-recording 1\nmystery 1\nend 1\n", 2},
-      {"dorno7-recording 1\nseed 1\n", 2},  // no end
   };
   for (const auto& c : cases) {
     TRecording r;
