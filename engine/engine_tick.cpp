@@ -1,10 +1,8 @@
 #include "engine/engine_tick.h"
-
-#include <GL/gl.h>
-
 #include "engine/engine_clock.h"
 #include "engine/engine_values.h"
 #include "engine/event_queue.h"
+#include "engine/frame.h"
 #include "engine/process.h"
 #include "engine/quality.h"
 
@@ -21,16 +19,6 @@ void ResetEngineTick() {
   g_quality.Reset();
   EngineValues().realShadows = g_quality.RealShadows();
   EngineValues().outlines = g_quality.Outlines();
-}
-
-// The clear colour is whatever was set last (black unless someone set another).
-void BeginFrame() {
-  TViewState& view = ViewState();
-  ResolveStaleViewport(view);
-  glDepthMask(GL_TRUE);
-  glViewport(view.viewportLeft, view.viewportTop, view.viewportWidth, view.viewportHeight);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void TickEngine() {

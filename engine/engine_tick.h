@@ -38,6 +38,3 @@ constexpr int kCaretBlinkPeriod = 800;
 inline bool CaretBlinkVisible(int32_t clock) {
   return clock % kCaretBlinkPeriod > kCaretBlinkPeriod / 2;
 }
-
-// Clears the frame over the viewport (computed again after a resize).
-void BeginFrame();

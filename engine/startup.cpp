@@ -7,6 +7,7 @@
 #include "engine/init_engine.h"
 #include "engine/log.h"
 #include "engine/main_loop.h"
+#include "engine/window_layout.h"
 #include "platform/platform.h"
 
 namespace {
@@ -80,9 +81,14 @@ int RunGame(const TStartOptions& options) {
   init.gameDir = gameFolder.c_str();
   init.userDir = g_userFolder.c_str();
   init.language = language.c_str();
-  if (!fullScreen) platform.AdjustResolution(init.width, init.height);
+  if (!fullScreen) {
+    int workWidth, workHeight, frameWidth, frameHeight;
+    platform.GetWorkArea(workWidth, workHeight);
+    platform.GetFrameSize(frameWidth, frameHeight);
+    FitClientToWorkArea(init.width, init.height, workWidth, workHeight, frameWidth, frameHeight);
+  }
 
-  if (!platform.CreateGLWindow(kWindowTitle, init, 32)) return 1;
+  if (!platform.CreateGLWindow(kWindowTitle, init.width, init.height, 32)) return 1;
 
   if (hooks.startAudio) hooks.startAudio();
 

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-struct TInitEngine;
-
 // A window-system event, already reduced to what the window procedure reacts
 // to. Coordinates are client pixels.
 struct TWindowEvent {
@@ -70,13 +68,14 @@ class IPlatform {
 
   // Window and GL context. Results and message texts follow the engine's
   // window-and-context layer: 1 on success, 0 after a message box.
-  virtual int CreateGLWindow(const char* title, TInitEngine& init, int colourBits) = 0;
+  // `width` and `height` are the client size asked for; in full screen they
+  // become the screen's size.
+  virtual int CreateGLWindow(const char* title, int& width, int& height, int colourBits) = 0;
   virtual int CreateGLContext() = 0;
   // The same for a second user of the window (the video player): 0 on
   // failure, without a message box and without closing the window.
   virtual int CreateGLContextQuiet() = 0;
   virtual void KillGLWindow() = 0;
-  virtual void AdjustResolution(int& width, int& height) = 0;
   virtual bool HasWindow() const = 0;
   virtual bool HasContext() const = 0;
   virtual bool MakeContextCurrent(bool current) = 0;  // false on failure

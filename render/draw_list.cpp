@@ -3,8 +3,8 @@
 #include <GL/gl.h>
 
 #include "engine/engine_clock.h"
-#include "engine/engine_tick.h"
 #include "engine/event_queue.h"
+#include "engine/frame.h"
 #include "resources/resource_cache.h"
 
 namespace {
@@ -145,7 +145,8 @@ void CDrawList::DrawPass() {
     if (groupCount == 0) groupKey = key;
     if (groupCount < kRotationGroup) group[groupCount++] = o;
     if (!started || o->pass_ != previousPass) {
-      if (started && previousPass == 4 && RenderHooks().shadowOverlay) RenderHooks().shadowOverlay();
+      if (started && previousPass == 4 && RenderHooks().shadowOverlay)
+        RenderHooks().shadowOverlay();
       BeginPass(o->pass_);
       previousPass = o->pass_;
       started = true;

@@ -26,15 +26,12 @@ class CDrivenPlatform : public IPlatform {
   // The number of the frame being run; read by the fixed-step tick count.
   void SetFrame(int64_t frame) { frame_ = frame; }
 
-  int CreateGLWindow(const char* title, TInitEngine& init, int colourBits) override {
-    return inner_.CreateGLWindow(title, init, colourBits);
+  int CreateGLWindow(const char* title, int& width, int& height, int colourBits) override {
+    return inner_.CreateGLWindow(title, width, height, colourBits);
   }
   int CreateGLContext() override { return inner_.CreateGLContext(); }
   int CreateGLContextQuiet() override { return inner_.CreateGLContextQuiet(); }
   void KillGLWindow() override { inner_.KillGLWindow(); }
-  void AdjustResolution(int& width, int& height) override {
-    inner_.AdjustResolution(width, height);
-  }
   bool HasWindow() const override { return inner_.HasWindow(); }
   bool HasContext() const override { return inner_.HasContext(); }
   bool MakeContextCurrent(bool current) override { return inner_.MakeContextCurrent(current); }

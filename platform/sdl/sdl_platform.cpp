@@ -14,9 +14,6 @@
 #include <deque>
 #include <fstream>
 
-#include "engine/init_engine.h"
-#include "engine/window_layout.h"
-
 namespace {
 
 const char* Env(const char* name) {
@@ -100,11 +97,10 @@ class CSdlPlatform : public IPlatform {
     SDL_Quit();
   }
 
-  int CreateGLWindow(const char* title, TInitEngine& init, int colourBits) override;
+  int CreateGLWindow(const char* title, int& width, int& height, int colourBits) override;
   int CreateGLContext() override;
   int CreateGLContextQuiet() override;
   void KillGLWindow() override;
-  void AdjustResolution(int& width, int& height) override;
   bool HasWindow() const override { return window_ != nullptr; }
   bool HasContext() const override { return context_ != nullptr; }
   bool MakeContextCurrent(bool current) override {
@@ -213,7 +209,7 @@ void CSdlPlatform::Fail(const char* message) {
   ShowMessageBox("ERROR", message, MessageBoxWarning);
 }
 
-int CSdlPlatform::CreateGLWindow(const char* title, TInitEngine& init, int colourBits) {
+int CSdlPlatform::CreateGLWindow(const char* title, int& width, int& height, int colourBits) {
   colourBits_ = colourBits;
   destroyReported_ = false;
   if (!InitVideo()) {
@@ -247,14 +243,14 @@ int CSdlPlatform::CreateGLWindow(const char* title, TInitEngine& init, int colou
   if (fullScreen_) {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-      init.width = mode.w;
-      init.height = mode.h;
+      width = mode.w;
+      height = mode.h;
     }
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
   } else {
     flags |= SDL_WINDOW_RESIZABLE;
   }
-  window_ = SDL_CreateWindow(title, 0, 0, init.width, init.height, flags);
+  window_ = SDL_CreateWindow(title, 0, 0, width, height, flags);
   if (!window_) {
     SdlError("window");
     Fail("Window Creation Error.");
@@ -326,13 +322,6 @@ void CSdlPlatform::KillGLWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted_ = false;
   }
-}
-
-void CSdlPlatform::AdjustResolution(int& width, int& height) {
-  int workWidth, workHeight, frameWidth, frameHeight;
-  GetWorkArea(workWidth, workHeight);
-  GetFrameSize(frameWidth, frameHeight);
-  FitClientToWorkArea(width, height, workWidth, workHeight, frameWidth, frameHeight);
 }
 
 void CSdlPlatform::GetWorkArea(int& width, int& height) {

@@ -2,17 +2,14 @@
 
 #include <cstdio>
 
-#include "engine/init_engine.h"
-#include "engine/window_layout.h"
-
-int CTestPlatform::CreateGLWindow(const char*, TInitEngine& init, int) {
+int CTestPlatform::CreateGLWindow(const char*, int& width, int& height, int) {
   if (fullScreen) {
-    init.width = workWidth;
-    init.height = workHeight;
+    width = workWidth;
+    height = workHeight;
   }
   window = true;
-  clientWidth = init.width;
-  clientHeight = init.height;
+  clientWidth = width;
+  clientHeight = height;
   return CreateGLContext();
 }
 
@@ -29,10 +26,6 @@ int CTestPlatform::CreateGLContextQuiet() {
 }
 
 void CTestPlatform::KillGLWindow() { window = context = false; }
-
-void CTestPlatform::AdjustResolution(int& width, int& height) {
-  FitClientToWorkArea(width, height, workWidth, workHeight, frameWidth, frameHeight);
-}
 
 void CTestPlatform::GetClientRect(int& x, int& y, int& width, int& height) {
   x = clientX;

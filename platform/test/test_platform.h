@@ -51,11 +51,10 @@ class CTestPlatform : public IPlatform {
   int swaps = 0;
   int minimizes = 0;
 
-  int CreateGLWindow(const char* title, TInitEngine& init, int colourBits) override;
+  int CreateGLWindow(const char* title, int& width, int& height, int colourBits) override;
   int CreateGLContext() override;
   int CreateGLContextQuiet() override;
   void KillGLWindow() override;
-  void AdjustResolution(int& width, int& height) override;
   bool HasWindow() const override { return window; }
   bool HasContext() const override { return context; }
   bool MakeContextCurrent(bool current) override;

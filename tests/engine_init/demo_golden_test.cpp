@@ -47,13 +47,12 @@ class CClockedPlatform : public IPlatform {
   explicit CClockedPlatform(std::unique_ptr<IPlatform> inner) : inner_(std::move(inner)) {}
   uint32_t now = 0;
 
-  int CreateGLWindow(const char* t, TInitEngine& i, int c) override {
-    return inner_->CreateGLWindow(t, i, c);
+  int CreateGLWindow(const char* t, int& w, int& h, int c) override {
+    return inner_->CreateGLWindow(t, w, h, c);
   }
   int CreateGLContext() override { return inner_->CreateGLContext(); }
   int CreateGLContextQuiet() override { return inner_->CreateGLContextQuiet(); }
   void KillGLWindow() override { inner_->KillGLWindow(); }
-  void AdjustResolution(int& w, int& h) override { inner_->AdjustResolution(w, h); }
   bool HasWindow() const override { return inner_->HasWindow(); }
   bool HasContext() const override { return inner_->HasContext(); }
   bool MakeContextCurrent(bool c) override { return inner_->MakeContextCurrent(c); }
@@ -164,7 +163,7 @@ class DemoGoldenTest : public testing::Test {
     init_.language = "ENG";
     init_.width = width_;
     init_.height = height_;
-    ASSERT_EQ(platform_->CreateGLWindow("Dorno 7 Extra", init_, 32), 1);
+    ASSERT_EQ(platform_->CreateGLWindow("Dorno 7 Extra", init_.width, init_.height, 32), 1);
     InitEngine(init_);
   }
   int width_ = kWidth, height_ = kHeight;

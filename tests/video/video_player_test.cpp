@@ -116,7 +116,7 @@ class VideoPlayer : public testing::Test {
     TInitEngine init;
     init.width = 320;
     init.height = 200;
-    ASSERT_EQ(driven_->CreateGLWindow("Dorno 7 Extra", init, 32), 1);
+    ASSERT_EQ(driven_->CreateGLWindow("Dorno 7 Extra", init.width, init.height, 32), 1);
     InitEngine(init);
     ResetFontTable();
     std::vector<uint8_t> letters = LetterFont();

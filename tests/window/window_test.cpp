@@ -60,7 +60,7 @@ TEST_F(WindowTest, TheFrameIsClearedToTheColourAndReadBack) {
   TInitEngine init;
   init.width = 320;
   init.height = 200;
-  ASSERT_EQ(sdl->CreateGLWindow("Dorno 7 Extra", init, 32), 1);
+  ASSERT_EQ(sdl->CreateGLWindow("Dorno 7 Extra", init.width, init.height, 32), 1);
   EXPECT_TRUE(sdl->HasWindow());
   EXPECT_TRUE(sdl->HasContext());
   // (The offscreen driver draws into a single-buffered surface, so double
@@ -100,7 +100,7 @@ TEST_F(WindowTest, AScreenshotIsAPngOfTheWindowSize) {
   TInitEngine init;
   init.width = 64;
   init.height = 40;
-  ASSERT_EQ(sdl->CreateGLWindow("Dorno 7 Extra", init, 32), 1);
+  ASSERT_EQ(sdl->CreateGLWindow("Dorno 7 Extra", init.width, init.height, 32), 1);
   InitEngine(init);
   int width = 0, height = 0;
   auto pixels = DrawFrame(0.0f, 1.0f, 0.0f, width, height);
