@@ -761,6 +761,37 @@ TEST_F(AdvInterfaceTest, AHintLeavesThePageWhenItsFirstMaskIsComplete) {
   g_hint.Reset();
 }
 
+namespace {
+int g_clickWaits = 0;
+void WaitForAClick(ScriptThreadSlot* slot) {
+  BeginCutscene();
+  Characters().Find("Dorno")->Say(10);
+  WaitClick(slot, 0);
+  ++g_clickWaits;
+  EndCutscene();
+}
+}  // namespace
+
+TEST_F(AdvInterfaceTest, AClickInACutsceneSkipsTheLineAndEndsAClickWait) {
+  Start();
+  g_clickWaits = 0;
+  StartScriptThread(WaitForAClick);
+  Frame();
+  Frame();
+  EXPECT_FALSE(adv_->Interactive());
+  EXPECT_TRUE(hero_->IsTalking());
+  EXPECT_EQ(g_clickWaits, 0);
+  Frame(400);
+  Click(kOnA[0], kOnA[1]);
+  Frame();
+  Frame();
+  EXPECT_FALSE(hero_->IsTalking());
+  EXPECT_EQ(g_clickWaits, 1);
+  EXPECT_TRUE(adv_->Interactive());
+  // The click belonged to the cutscene: the hotspot's event did not run.
+  EXPECT_EQ(g_aRuns, 0);
+}
+
 #ifdef TG_HAVE_DEMO
 // dorno7 on the demo: a hotspot's label, its event taking the star, the
 // inventory opened by a right click and the star picked up from it.
