@@ -37,9 +37,11 @@ void CMonkey::FrameStarting(int64_t frame) {
     return;
   }
   for (int64_t at : kMonkeyMemoryReports)
-    if (frame - 1 == at)
+    if (frame - 1 == at) {
       fprintf(stdout, "monkey: after %lld frames peak resident memory %lld kB\n",
               static_cast<long long>(at), static_cast<long long>(PeakResidentMemoryKb()));
+      fflush(stdout);
+    }
   if (frame > frames_) {
     finished_ = true;
     return;

@@ -108,6 +108,17 @@ std::string BusyScripts() {
   return "";
 }
 
+bool ScriptWaitsForClick() {
+  if (AnyLinePlaying()) return false;
+  for (int i = 0; i < kScriptThreadSlots; ++i) {
+    ScriptThreadSlot* slot = GetScriptThreadSlot(i);
+    if (slot && slot->state == ScriptThreadRunning && slot->wait.kind == WaitKindClick &&
+        !IsScheduledScriptThread(slot->id))
+      return true;
+  }
+  return false;
+}
+
 std::string BusyDelayedCalls() {
   int due = DueScheduledScriptCount();
   return due > 0 ? std::to_string(due) + " delayed calls pending" : "";

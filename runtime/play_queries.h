@@ -18,6 +18,9 @@ bool AnyLinePlaying();
 // "" when no script thread runs or waits, apart from background scripts of
 // the scheduled list and a click wait while no line plays; else what runs.
 std::string BusyScripts();
+// A script (not a background one) waits in WaitClick while no line plays:
+// `wait` returns then, so the file can click.
+bool ScriptWaitsForClick();
 // "" when no delayed call is pending.
 std::string BusyDelayedCalls();
 // "" when the hero "Dorno" is hidden, absent, or neither walks, acts nor talks.

@@ -131,6 +131,7 @@ CPlayRunner::TAction CPlayRunner::Wait() {
       ++state.frames;
       return StepAgain;
     }
+    if (ScriptWaitsForClick()) return StepDone;
     std::string busy = BusyScripts();
     if (busy.empty()) busy = BusyDelayedCalls();
     if (busy.empty()) busy = BusyHero();
