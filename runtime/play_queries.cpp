@@ -136,17 +136,6 @@ std::string BusyHero() {
 
 // A script waiting for the player's click (an intro page) holds the
 // interface in a cutscene: the file is meant to click then.
-bool ScriptWaitsForClick() {
-  if (AnyLinePlaying()) return false;
-  for (int i = 0; i < kScriptThreadSlots; ++i) {
-    ScriptThreadSlot* slot = GetScriptThreadSlot(i);
-    if (slot && slot->state == ScriptThreadRunning && slot->wait.kind == WaitKindClick &&
-        !IsScheduledScriptThread(slot->id))
-      return true;
-  }
-  return false;
-}
-
 std::string UnsettledInterface() {
   CAdvInterface* adv = Adv();
   if (!adv || ScriptWaitsForClick()) return "";
