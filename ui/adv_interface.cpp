@@ -225,6 +225,9 @@ void CAdvInterface::SetInterfaceState(bool cursorShown, bool buttonsShown, bool 
   }
   if (CCharacterBase* hero = Hero()) hero->SetBoringAllowed(interactive && mode_ == ModePlay);
   hovered_ = 0;
+  // The location label is shown while the buttons are.
+  if (locationTextId_ >= 0 && (locationNode_ != nullptr) != buttonsShown)
+    SetLocationLabel(locationTextId_);
   if (config_.hooks.enablingChanged) config_.hooks.enablingChanged(interactive);
 }
 

@@ -413,7 +413,9 @@ TEST_F(AdvInterfaceTest, ClickingEmptySceneDropsAHeldItemElseWalksTheHero) {
     Frame();
     Frame();
     EXPECT_EQ(!hero_->walks.empty(), c.walks) << c.point[0];
-    if (c.walks) EXPECT_EQ(hero_->walks.back(), std::make_pair(c.point[0], c.point[1]));
+    if (c.walks) {
+      EXPECT_EQ(hero_->walks.back(), std::make_pair(c.point[0], c.point[1]));
+    }
     EXPECT_EQ(adv_->HeldItem() != nullptr, c.stillHeld);
     EXPECT_EQ(g_aRuns, 0);
     adv_.reset();
@@ -595,8 +597,9 @@ TEST_F(AdvInterfaceTest, ThePageIsPulledBackWhileTooFewItemsRemain) {
     EXPECT_EQ(adv_->Inventory().First(), c.shownFirst) << c.carried << " " << c.first;
     EXPECT_EQ(int(adv_->Inventory().Cells().size()), c.cells) << c.carried << " " << c.first;
     EXPECT_EQ(adv_->Inventory().MoreItems(), c.more) << c.carried << " " << c.first;
-    if (c.carried == 19 && c.first == 6)
+    if (c.carried == 19 && c.first == 6) {
       EXPECT_EQ(adv_->Inventory().Cells().back().item, items[18].get());
+    }
   }
   for (auto& item : items) SetItemCarried(item.get(), 0);
 }
