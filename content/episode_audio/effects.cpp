@@ -403,17 +403,22 @@ TTrack StepHall(int variant) {
 
 std::vector<TSynthSound> EpisodeEffects() {
   std::vector<TSynthSound> sounds;
-  auto add = [&](const char* name, TTrack track, float peak) {
-    track.Normalize(peak);
+  // One-shots to a peak; the film's four loops, which play together under
+  // the hero's first lines, to a quiet loudness.
+  auto add = [&](const char* name, TTrack track, float peak, float rms = 0) {
+    if (rms > 0)
+      track.NormalizeRms(rms, peak);
+    else
+      track.Normalize(peak);
     sounds.push_back({std::string("Efekty\\") + name, std::move(track)});
   };
   // Named as the Sound items of the nodes write them: sRambo, sum, RambSamopal,
   // ReproTV, sPorucha_1 (Doma), sFixnutie_kamera, sBrouseni_kovoveho_bodaku
   // (UserInterface), sZavazie, sSrubovak (PredBytem), sSound (Menu).
-  add("Rambo", FilmSoundtrack(), 0.7f);
-  add("Sum", TvHiss(), 0.25f);
-  add("Samopal", FilmGunfire(), 0.6f);
-  add("ReproTV", TvDialogue(), 0.35f);
+  add("Rambo", FilmSoundtrack(), 0.7f, 0.032f);
+  add("Sum", TvHiss(), 0.25f, 0.01f);
+  add("Samopal", FilmGunfire(), 0.45f);
+  add("ReproTV", TvDialogue(), 0.35f, 0.02f);
   add("Porucha", TvBreakdown(), 0.9f);
   add("Fixnuti", UnscrewWheels(), 0.8f);
   add("Brouseni", FileMetal(), 0.8f);

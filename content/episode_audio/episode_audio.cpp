@@ -57,10 +57,17 @@ std::string Arg(const char* name) {
   return it->second;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
+bool TryReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot read " + path);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!TryReadBytes(path, bytes)) Fail("cannot read " + path);
+  return bytes;
 }
 
 std::string ReadText(const std::string& path) {
@@ -185,8 +192,9 @@ const std::map<std::string, std::map<std::string, TVoice>> kVoices = {
 
 // Reads espeak-ng's 16-bit mono WAV.
 bool ReadSpeech(const std::string& path, TTrack& track, int& rate) {
-  std::vector<uint8_t> b = ReadBytes(path);
-  if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0) return false;
+  std::vector<uint8_t> b;
+  if (!TryReadBytes(path, b) || b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0)
+    return false;
   size_t pos = 12;
   int channels = 0, bits = 0;
   rate = 0;
@@ -240,8 +248,8 @@ std::vector<uint8_t> MonoWav(const TTrack& track, int rate) {
 
 // The cue count of a finished sound file (its first int32).
 int CueCount(const std::string& path) {
-  std::vector<uint8_t> b = ReadBytes(path);
-  if (b.size() < 4) return -1;
+  std::vector<uint8_t> b;
+  if (!TryReadBytes(path, b) || b.size() < 4) return -1;
   return int(int32_t(b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t(b[3]) << 24)));
 }
 
@@ -332,6 +340,8 @@ int main(int argc, char** argv) {
                          Quoted(file));
     if (UpToDate(base + ".key", key, file)) continue;
     work_.push_back([=] {
+      std::error_code removed;
+      fs::remove(base + ".key", removed);  // a half-made sound is never taken as done
       if (!WriteBytes(base + ".wav", wav.data(), wav.size())) return false;
       if (!Run({tgsound, "encode", base + ".wav", base + ".ogg", "--quality", "0.4"}) ||
           !Run({tgsound, "build", file, base + ".ogg"}))
@@ -375,6 +385,8 @@ int main(int argc, char** argv) {
       ++voiceCount;
       if (UpToDate(base + ".key", key, file)) continue;
       work_.push_back([=] {
+        std::error_code removed;
+        fs::remove(base + ".key", removed);
         // The text goes to espeak-ng as a file, never through a shell.
         if (!WriteBytes(base + ".txt", text.data(), text.size()) || !Run(speak)) return false;
         TTrack speech;

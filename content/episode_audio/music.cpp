@@ -7,6 +7,10 @@
 
 namespace {
 
+// Background loudness: about 7 dB under the voices (whose speech runs near
+// 0.11), so that a line over the music stays clear at the default volumes.
+constexpr float kMusicRms = 0.05f;
+
 // Beats to seconds, with swung eighths when `swing` is above 0.5 (the
 // off-beat eighth moves to that fraction of the beat).
 struct TScore {
@@ -104,7 +108,7 @@ TTrack MusicVenkov() {
       PlayDrum(track, EDrum::HiHat, score.Seconds(b + e * 0.5 + 0.5), 0.05f, seed++, true);
   }
   Reverb(track, 0.18f, true);
-  track.Normalize(0.8f);
+  track.NormalizeRms(kMusicRms, 0.8f);
   return track;
 }
 
@@ -147,7 +151,7 @@ TTrack MusicLondyn() {
     PlayDrum(track, EDrum::Brush, score.Seconds(b + 3.5), 0.1f, seed++, true);
   }
   Reverb(track, 0.22f, true);
-  track.Normalize(0.8f);
+  track.NormalizeRms(kMusicRms, 0.8f);
   return track;
 }
 
@@ -193,6 +197,6 @@ TTrack MusicOscari() {
     if (bar % 8 == 0) PlayDrum(track, EDrum::Crash, score.Seconds(b), 0.25f, seed++, true);
   }
   Reverb(track, 0.3f, true);
-  track.Normalize(0.8f);
+  track.NormalizeRms(kMusicRms, 0.8f);
   return track;
 }

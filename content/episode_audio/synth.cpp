@@ -77,6 +77,18 @@ void TTrack::Normalize(float peak) {
   if (high > 0) Scale(peak / high);
 }
 
+void TTrack::NormalizeRms(float rms, float peakLimit) {
+  double sum = 0;
+  float high = 0;
+  for (float v : s) {
+    sum += double(v) * v;
+    high = std::max(high, std::fabs(v));
+  }
+  if (s.empty() || sum <= 0) return;
+  float gain = rms / float(std::sqrt(sum / double(s.size())));
+  Scale(std::min(gain, peakLimit / high));
+}
+
 void TTrack::FadeEdges(double inSeconds, double outSeconds) {
   size_t in = std::min(s.size(), SampleAt(inSeconds));
   size_t out = std::min(s.size(), SampleAt(outSeconds));

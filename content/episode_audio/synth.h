@@ -42,6 +42,8 @@ struct TTrack {
   void Mix(const TTrack& other, double atSeconds, float gain, bool wrap = false);
   void Scale(float gain);
   void Normalize(float peak);
+  // To a loudness (RMS of the whole track), but never above `peakLimit`.
+  void NormalizeRms(float rms, float peakLimit);
   void FadeEdges(double inSeconds, double outSeconds);
 };
 
