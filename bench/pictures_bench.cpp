@@ -1,10 +1,12 @@
 // The picture codecs on full-screen pictures. Block codec: our decoder against
 // libjpeg-turbo decoding a JPEG of the very same quantised coefficients
 // (JDCT_ISLOW, no fancy upsampling, RGBA out) from memory. Run-length codec:
-// output bytes per second against memcpy of the same size.
+// output bytes per second against memcpy of the same size, and the packed
+// decode against the way it was done before (zlib, bounds per pixel).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "bench/bench_ratio.h"
 #include "platform/test/test_platform.h"
 #include "render/picture_codec.h"
 #include "render/picture_tables.h"
@@ -41,7 +44,8 @@ TRgbaImage Natural(bool withAlpha) {
       p[2] = uint8_t(std::clamp(170 - 100 * fy + t + noise(rng), 0.0, 255.0));
       if (withAlpha) {
         double d = std::hypot(fx - 0.5, fy - 0.5) * 2.2;
-        p[3] = uint8_t(std::clamp((1.1 - d) * 400, 0.0, 255.0));  // opaque middle, soft edge, clear corners
+        p[3] = uint8_t(
+            std::clamp((1.1 - d) * 400, 0.0, 255.0));  // opaque middle, soft edge, clear corners
       }
     }
   return img;
@@ -68,13 +72,17 @@ std::vector<std::array<int16_t, 64>> Coefficients(const TRgbaImage& img) {
         out.push_back(b);
       };
       for (int k = 0; k < 4; ++k) {
-        for (int i = 0; i < 64; ++i) s[i] = y[((k >> 1) * 8 + i / 8) * 16 + (k & 1) * 8 + i % 8] - 128;
+        for (int i = 0; i < 64; ++i)
+          s[i] = y[((k >> 1) * 8 + i / 8) * 16 + (k & 1) * 8 + i % 8] - 128;
         emit(luma);
       }
       for (const double* plane : {cb, cr}) {
         for (int i = 0; i < 64; ++i) {
           int cx = (i % 8) * 2, cy = (i / 8) * 2;
-          s[i] = (plane[cy * 16 + cx] + plane[cy * 16 + cx + 1] + plane[cy * 16 + 16 + cx] + plane[cy * 16 + 17 + cx]) / 4 - 128;
+          s[i] = (plane[cy * 16 + cx] + plane[cy * 16 + cx + 1] + plane[cy * 16 + 16 + cx] +
+                  plane[cy * 16 + 17 + cx]) /
+                     4 -
+                 128;
         }
         emit(chroma);
       }
@@ -123,7 +131,8 @@ std::vector<uint8_t> Jpeg(const std::vector<std::array<int16_t, 64>>& coef) {
   c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 2;
   const TQuantTables& q = QuantTables(kQuality);
   for (int t = 0; t < 2; ++t) {
-    if (!c.quant_tbl_ptrs[t]) c.quant_tbl_ptrs[t] = jpeg_alloc_quant_table(reinterpret_cast<j_common_ptr>(&c));
+    if (!c.quant_tbl_ptrs[t])
+      c.quant_tbl_ptrs[t] = jpeg_alloc_quant_table(reinterpret_cast<j_common_ptr>(&c));
     for (int i = 0; i < 64; ++i) c.quant_tbl_ptrs[t]->quantval[i] = t ? q.chroma[i] : q.luma[i];
   }
   c.comp_info[1].quant_tbl_no = c.comp_info[2].quant_tbl_no = 1;
@@ -131,16 +140,18 @@ std::vector<uint8_t> Jpeg(const std::vector<std::array<int16_t, 64>>& coef) {
   jvirt_barray_ptr arrays[3];
   const int wb[3] = {kW / 8, kW / 16, kW / 16}, hb[3] = {kH / 8, kH / 16, kH / 16};
   for (int ci = 0; ci < 3; ++ci)
-    arrays[ci] = (*c.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, TRUE, JDIMENSION(wb[ci]),
-                                               JDIMENSION(hb[ci]), JDIMENSION(ci ? 1 : 2));
+    arrays[ci] = (*c.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE,
+                                               TRUE, JDIMENSION(wb[ci]), JDIMENSION(hb[ci]),
+                                               JDIMENSION(ci ? 1 : 2));
   (*c.mem->realize_virt_arrays)(reinterpret_cast<j_common_ptr>(&c));
   for (int ci = 0; ci < 3; ++ci)
     for (int row = 0; row < hb[ci]; ++row) {
-      JBLOCKARRAY rows =
-          (*c.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&c), arrays[ci], JDIMENSION(row), 1, TRUE);
+      JBLOCKARRAY rows = (*c.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&c),
+                                                      arrays[ci], JDIMENSION(row), 1, TRUE);
       for (int col = 0; col < wb[ci]; ++col) {
-        size_t block = ci == 0 ? (size_t(row / 2) * (kW / 16) + col / 2) * 6 + (row % 2) * 2 + col % 2
-                               : (size_t(row) * (kW / 16) + col) * 6 + 3 + ci;
+        size_t block = ci == 0
+                           ? (size_t(row / 2) * (kW / 16) + col / 2) * 6 + (row % 2) * 2 + col % 2
+                           : (size_t(row) * (kW / 16) + col) * 6 + 3 + ci;
         for (int i = 0; i < 64; ++i) rows[0][col][i] = coef[block][size_t(i)];
       }
     }
@@ -166,7 +177,8 @@ void DecodeJpeg(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>& rgba) {
   jpeg_start_decompress(&d);
   while (d.output_scanline < d.output_height) {
     JSAMPROW rows[16];
-    for (int i = 0; i < 16; ++i) rows[i] = rgba.data() + size_t(d.output_scanline + unsigned(i)) * kW * 4;
+    for (int i = 0; i < 16; ++i)
+      rows[i] = rgba.data() + size_t(d.output_scanline + unsigned(i)) * kW * 4;
     jpeg_read_scanlines(&d, rows, std::min(16u, d.output_height - d.output_scanline));
   }
   jpeg_finish_decompress(&d);
@@ -186,8 +198,8 @@ struct TBlockData {
     DecodeJpeg(jpeg, b);
     size_t diff = 0;
     for (size_t i = 0; i < a.size(); ++i) diff += a[i] != b[i];
-    std::fprintf(stderr, "block q%d: ours %zu bytes, JPEG %zu bytes, differing output bytes: %zu\n", kQuality,
-                 ours.size(), jpeg.size(), diff);
+    std::fprintf(stderr, "block q%d: ours %zu bytes, JPEG %zu bytes, differing output bytes: %zu\n",
+                 kQuality, ours.size(), jpeg.size(), diff);
   }
 };
 TBlockData& BlockData() {
@@ -239,7 +251,8 @@ std::vector<uint8_t>& RleSprite(bool packed) {
     o.crop = false;
     o.pack = packed;
     pic = EncodePicture(Natural(true), o);
-    std::fprintf(stderr, "run-length sprite, %s: %zu bytes\n", packed ? "packed" : "unpacked", pic.size());
+    std::fprintf(stderr, "run-length sprite, %s: %zu bytes\n", packed ? "packed" : "unpacked",
+                 pic.size());
   }
   return pic;
 }
@@ -255,6 +268,104 @@ void BM_RleDecode(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
 }
 BENCHMARK(BM_RleDecode)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Ratios in one run, candidates timed in turn (see bench_ratio.h): our
+// decode against libjpeg-turbo in wall and whole-process CPU time, with the
+// stream inflated on a second thread while decoding (the default where a
+// second core is free) and inflated first on the decoding thread alone
+// (what one core does).
+void BM_BlockRatios(benchmark::State& state) {
+  TBlockData& d = BlockData();
+  std::vector<uint8_t> out(size_t(kW) * kH * 4);
+  const bool ahead = BlockInflateAhead();
+  auto ours = [&](bool inflateAhead) {
+    return [&, inflateAhead] {
+      SetBlockInflateAhead(inflateAhead);
+      DecodePicture(d.ours.data(), d.ours.size(), out.data(), size_t(kW) * 4, out.size());
+      benchmark::DoNotOptimize(out.data());
+    };
+  };
+  std::vector<TRatioTimes> t;
+  for (auto _ : state)
+    t = TimeSideBySide({[&] { DecodeJpeg(d.jpeg, out); }, ours(true), ours(false)}, 15, 8);
+  SetBlockInflateAhead(ahead);
+  state.counters["jpeg_ms"] = t[0].wallMs;
+  state.counters["two_core_wall_x"] = t[1].wallMs / t[0].wallMs;
+  state.counters["two_core_cpu_x"] = t[1].cpuMs / t[0].cpuMs;
+  state.counters["one_core_x"] = t[2].cpuMs / t[0].cpuMs;
+}
+BENCHMARK(BM_BlockRatios)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The packed sprite decode as it was before: inflate with zlib, then the
+// codec checking the row and picture end on every pixel of a run.
+bool OldRleDecode(const uint8_t* picture, size_t size, uint8_t* dest, size_t pitch,
+                  size_t destSize) {
+  TPictureHeader h;
+  if (!ReadPictureHeader(picture, size, h)) return false;
+  static std::vector<uint8_t> stream;
+  stream.resize(size_t(h.unpackedSize));
+  uLongf length = uLongf(h.unpackedSize);
+  if (uncompress(stream.data(), &length, picture + 36, uLong(h.packedSize)) != Z_OK) return false;
+  const size_t pictureEnd = std::min(pitch * size_t(h.pixelHeight), destSize);
+  size_t cursor = 0, rowEnd = pitch, in = 0;
+  auto put = [&](uint8_t r, uint8_t g, uint8_t b) {
+    int a = (r & 3) * 64 + (b & 3) * 16 + (g & 1) * 8;
+    uint8_t* p = dest + cursor;
+    p[0] = r, p[1] = g, p[2] = b, p[3] = uint8_t(a == 248 ? 255 : a);
+  };
+  while (in < stream.size()) {
+    uint8_t x = stream[in++];
+    size_t n = x & 0x1F;
+    if (x & 0x20) n = n * 256 + stream[in++];
+    switch (x >> 6) {
+      case 0:
+        cursor += n * 4;
+        if (cursor >= rowEnd || cursor >= pictureEnd) return true;
+        break;
+      case 1:
+        for (size_t i = 0; i < n; ++i) {
+          if (stream.size() - in < 3 || cursor + 4 > rowEnd || cursor + 4 > pictureEnd) return true;
+          put(stream[in], stream[in + 1], stream[in + 2]);
+          in += 3, cursor += 4;
+        }
+        break;
+      case 2: {
+        uint8_t r = stream[in], g = stream[in + 1], b = stream[in + 2];
+        in += 3;
+        for (size_t i = 0; i < n; ++i) {
+          if (cursor + 4 > rowEnd || cursor + 4 > pictureEnd) return true;
+          put(r, g, b);
+          cursor += 4;
+        }
+        break;
+      }
+      default:
+        if (n == 0) return true;
+        cursor = rowEnd + (n - 1) * pitch;
+        if (cursor >= pictureEnd) return true;
+        rowEnd = cursor + pitch;
+    }
+  }
+  return true;
+}
+
+void BM_RleRatio(benchmark::State& state) {
+  std::vector<uint8_t>& pic = RleSprite(true);
+  std::vector<uint8_t> a(size_t(kW) * kH * 4), b(a.size());
+  OldRleDecode(pic.data(), pic.size(), a.data(), size_t(kW) * 4, a.size());
+  DecodePicture(pic.data(), pic.size(), b.data(), size_t(kW) * 4, b.size());
+  if (a != b) state.SkipWithError("the two decodes differ");
+  std::vector<TRatioTimes> t;
+  for (auto _ : state)
+    t = TimeSideBySide(
+        {[&] { OldRleDecode(pic.data(), pic.size(), a.data(), size_t(kW) * 4, a.size()); },
+         [&] { DecodePicture(pic.data(), pic.size(), b.data(), size_t(kW) * 4, b.size()); }},
+        11, 3);
+  state.counters["before_ms"] = t[0].wallMs;
+  state.counters["now_ms"] = t[1].wallMs;
+  state.counters["now_x"] = t[1].wallMs / t[0].wallMs;
+}
+BENCHMARK(BM_RleRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpySameSize(benchmark::State& state) {
   std::vector<uint8_t> in(size_t(kW) * kH * 4, 1), out(in.size());

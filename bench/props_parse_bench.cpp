@@ -17,9 +17,9 @@ struct TPropsBenchScene {
   int32_t DimX, DimY, PolDivX, PolDivY;
   float Walk3DX1, Walk3DX2;
 };
-TG_PROPS_SCHEMA(TPropsBenchScene, '\n', nullptr,
-    TG_PROP(DimX, Int, "0"), TG_PROP(DimY, Int, "0"), TG_PROP(PolDivX, Int, "4"), TG_PROP(PolDivY, Int, "4"),
-    TG_PROP(Walk3DX1, Float, "0"), TG_PROP(Walk3DX2, Float, "0"));
+TG_PROPS_SCHEMA(TPropsBenchScene, '\n', nullptr, TG_PROP(DimX, Int, "0"), TG_PROP(DimY, Int, "0"),
+                TG_PROP(PolDivX, Int, "4"), TG_PROP(PolDivY, Int, "4"),
+                TG_PROP(Walk3DX1, Float, "0"), TG_PROP(Walk3DX2, Float, "0"));
 
 TG_ENUM_TABLE(kBenchPivot, {"Center", 0}, {"TopLeft", 1}, {"Custom", 2});
 
@@ -32,12 +32,13 @@ struct TPropsBenchNode {
   float ScrollX, ScrollY;
   char* Camera;
 };
-TG_PROPS_SCHEMA(TPropsBenchNode, '\n', nullptr,
-    TG_PROP(Name, NodeName), TG_PROP(Parent, NodeName), TG_PROP(PosX, Float, "0"), TG_PROP(PosY, Float, "0"),
-    TG_PROP(ScaleX, Float, "1"), TG_PROP(ScaleY, Float, "1"), TG_PROP(Rotation, Float, "0"),
-    TG_PROP(PivotType, Enum, "Center", kBenchPivot), TG_PROP(Visible, Bool, "0"),
-    TG_PROP(InheritVisibility, Bool, "1"), TG_PROP(Automatic, Bool, "0"), TG_PROP(ScrollX, Float, "1"),
-    TG_PROP(ScrollY, Float, "1"), TG_PROP(Camera, NodeName));
+TG_PROPS_SCHEMA(TPropsBenchNode, '\n', nullptr, TG_PROP(Name, NodeName), TG_PROP(Parent, NodeName),
+                TG_PROP(PosX, Float, "0"), TG_PROP(PosY, Float, "0"), TG_PROP(ScaleX, Float, "1"),
+                TG_PROP(ScaleY, Float, "1"), TG_PROP(Rotation, Float, "0"),
+                TG_PROP(PivotType, Enum, "Center", kBenchPivot), TG_PROP(Visible, Bool, "0"),
+                TG_PROP(InheritVisibility, Bool, "1"), TG_PROP(Automatic, Bool, "0"),
+                TG_PROP(ScrollX, Float, "1"), TG_PROP(ScrollY, Float, "1"),
+                TG_PROP(Camera, NodeName));
 
 struct TPropsBenchFrame {
   char* File;
@@ -53,25 +54,26 @@ struct TPropsBenchObject2D {
   int32_t Text;
   TPropsArray<TPropsBenchFrame> Frames;
 };
-TG_PROPS_SCHEMA(TPropsBenchObject2D, '\n', nullptr,
-    TG_PROP(Picture, FileName), TG_PROP(OrderLevel, Int, "0"), TG_PROP(Order, Int, "0"), TG_PROP(Color, Struct),
-    TG_PROP(Alpha, Byte, "255"), TG_PROP(Text, TextId), TG_PROP(Frames, Array));
+TG_PROPS_SCHEMA(TPropsBenchObject2D, '\n', nullptr, TG_PROP(Picture, FileName),
+                TG_PROP(OrderLevel, Int, "0"), TG_PROP(Order, Int, "0"), TG_PROP(Color, Struct),
+                TG_PROP(Alpha, Byte, "255"), TG_PROP(Text, TextId), TG_PROP(Frames, Array));
 
 struct TPropsBenchKeyPosition {
   TPropsAnimSetKeyHeader Hdr;
   float PosX, PosY;
 };
-TG_PROPS_SCHEMA(TPropsBenchKeyPosition, ';', "I",
-    TG_PROP(Hdr, Struct), TG_PROP(PosX, Float, "0"), TG_PROP(PosY, Float, "0"));
+TG_PROPS_SCHEMA(TPropsBenchKeyPosition, ';', "I", TG_PROP(Hdr, Struct), TG_PROP(PosX, Float, "0"),
+                TG_PROP(PosY, Float, "0"));
 
 struct TPropsBenchKeyRotation {
   TPropsAnimSetKeyHeader Hdr;
   float Rotation;
 };
-TG_PROPS_SCHEMA(TPropsBenchKeyRotation, ';', "I", TG_PROP(Hdr, Struct), TG_PROP(Rotation, Float, "0"));
+TG_PROPS_SCHEMA(TPropsBenchKeyRotation, ';', "I", TG_PROP(Hdr, Struct),
+                TG_PROP(Rotation, Float, "0"));
 
 TG_ENUM_TABLE(kBenchKeys, {"Position", 0, &PropsSchema<TPropsBenchKeyPosition>},
-    {"Rotation", 1, &PropsSchema<TPropsBenchKeyRotation>});
+              {"Rotation", 1, &PropsSchema<TPropsBenchKeyRotation>});
 
 struct TPropsBenchTrack {
   TPropsVariantArray Keys;
@@ -83,15 +85,15 @@ struct TPropsBenchAnimNode {
   int32_t Granularity;
   TPropsArray<TPropsBenchTrack> Tracks;
 };
-TG_PROPS_SCHEMA(TPropsBenchAnimNode, '\n', nullptr,
-    TG_PROP(Node, NodeName), TG_PROP(Granularity, Int, "0"), TG_PROP(Tracks, Array));
+TG_PROPS_SCHEMA(TPropsBenchAnimNode, '\n', nullptr, TG_PROP(Node, NodeName),
+                TG_PROP(Granularity, Int, "0"), TG_PROP(Tracks, Array));
 
 struct TPropsBenchAnimSet {
   int32_t TimeLength, Repeat;
   TPropsArray<TPropsBenchAnimNode> Nodes;
 };
-TG_PROPS_SCHEMA(TPropsBenchAnimSet, '\n', nullptr,
-    TG_PROP(TimeLength, Int, "1000"), TG_PROP(Repeat, Int, "0"), TG_PROP(Nodes, Array));
+TG_PROPS_SCHEMA(TPropsBenchAnimSet, '\n', nullptr, TG_PROP(TimeLength, Int, "1000"),
+                TG_PROP(Repeat, Int, "0"), TG_PROP(Nodes, Array));
 
 namespace {
 
@@ -128,38 +130,70 @@ void WriteXml(const TSection& s, std::string& out) {
 
 std::vector<TSection> MakeScene() {
   std::vector<TSection> top;
-  top.push_back({"scene", "", {{"DimX", "1600"}, {"DimY", "600"}, {"PolDivX", "4"}, {"PolDivY", "4"}}, false, {}});
+  top.push_back({"scene",
+                 "",
+                 {{"DimX", "1600"}, {"DimY", "600"}, {"PolDivX", "4"}, {"PolDivY", "4"}},
+                 false,
+                 {}});
   for (int n = 0; top.size() < 1600; ++n) {
     std::string name = "pNode" + std::to_string(n);
-    TSection node{"node", "", {{"Name", name}, {"Parent", "Grp_Room" + std::to_string(n % 7)},
-                  {"PosX", std::to_string(n % 1600) + ".5"}, {"PosY", std::to_string(n * 7 % 600)},
-                  {"ScaleX", "1.25"}, {"Rotation", "-12.75"}, {"PivotType", "TopLeft"}, {"Visible", "1"},
-                  {"Automatic", n % 3 ? "0" : "1"}, {"ScrollX", "0.5"}}, false, {}};
+    TSection node{"node",
+                  "",
+                  {{"Name", name},
+                   {"Parent", "Grp_Room" + std::to_string(n % 7)},
+                   {"PosX", std::to_string(n % 1600) + ".5"},
+                   {"PosY", std::to_string(n * 7 % 600)},
+                   {"ScaleX", "1.25"},
+                   {"Rotation", "-12.75"},
+                   {"PivotType", "TopLeft"},
+                   {"Visible", "1"},
+                   {"Automatic", n % 3 ? "0" : "1"},
+                   {"ScrollX", "0.5"}},
+                  false,
+                  {}};
     if (n % 4 != 3) {
-      TSection obj{"Object2D", "", {{"Picture", "\\Scenes\\Doma\\Obj" + std::to_string(n) + ".tga"},
-                   {"OrderLevel", "2"}, {"Order", std::to_string(n)}, {"Alpha", "200"},
-                   {"Text", "TXT(" + std::to_string(1000 + n) + "):Door to the hall"}}, false, {}};
-      obj.children.push_back({"Color", "", {{"R", "255"}, {"G", "128"}, {"B", "64"}, {"A", "255"}}, true, {}});
+      TSection obj{"Object2D",
+                   "",
+                   {{"Picture", "\\Scenes\\Doma\\Obj" + std::to_string(n) + ".tga"},
+                    {"OrderLevel", "2"},
+                    {"Order", std::to_string(n)},
+                    {"Alpha", "200"},
+                    {"Text", "TXT(" + std::to_string(1000 + n) + "):Door to the hall"}},
+                   false,
+                   {}};
+      obj.children.push_back(
+          {"Color", "", {{"R", "255"}, {"G", "128"}, {"B", "64"}, {"A", "255"}}, true, {}});
       TSection frames{"Frames", "", {}, false, {}};
       for (int f = 0; f < 3; ++f)
-        frames.children.push_back({"item", "", {{"File", "\\Anims\\f" + std::to_string(f) + ".tga"}, {"Time", "80"}}, true, {}});
+        frames.children.push_back(
+            {"item",
+             "",
+             {{"File", "\\Anims\\f" + std::to_string(f) + ".tga"}, {"Time", "80"}},
+             true,
+             {}});
       obj.children.push_back(frames);
       node.children.push_back(obj);
     } else {
       TSection anim{"AnimSet", "", {{"TimeLength", "2000"}, {"Repeat", "0"}}, false, {}};
       TSection nodes{"Nodes", "", {}, false, {}};
-      TSection animNode{"item", "", {{"Node", "pNode" + std::to_string(n - 1)}, {"Granularity", "10"}}, false, {}};
+      TSection animNode{"item",
+                        "",
+                        {{"Node", "pNode" + std::to_string(n - 1)}, {"Granularity", "10"}},
+                        false,
+                        {}};
       TSection tracks{"Tracks", "", {}, false, {}};
       for (int t = 0; t < 2; ++t) {
         TSection track{"item", "", {}, false, {}};
         TSection keys{"Keys", t ? "Rotation" : "Position", {}, false, {}};
         for (int k = 0; k < 8; ++k) {
           TSection key{"item", "", {}, true, {}};
-          key.children.push_back({"Hdr", "", {{"Time", std::to_string(k * 250)}, {"Transition", "1"}}, true, {}});
+          key.children.push_back(
+              {"Hdr", "", {{"Time", std::to_string(k * 250)}, {"Transition", "1"}}, true, {}});
           if (t)
             key.keys = {{"Rotation", std::to_string(k * 45) + ".0"}};
           else
-            key.keys = {{"PosX", std::to_string(k * 10) + ".25"}, {"PosY", std::to_string(k * -3) + ".5"}};
+            key.keys = {{"PosX", std::to_string(k * 10) + ".25"},
+                        {"PosY", std::to_string(k * -3) + ".5"}};
           keys.children.push_back(key);
         }
         track.children.push_back(keys);
@@ -205,14 +239,17 @@ void ReadScene(const std::string& text, std::vector<TRead>& records) {
   while (parser.NextToken() != TSceneToken::Eof) {
     if (parser.LastToken() != TSceneToken::StartTag) continue;
     if (strcmp(parser.Key(), "scene") == 0) {
-      records.push_back({&PropsSchema<TPropsBenchScene>, parser.ReadRecord<TPropsBenchScene>(nullptr, "scene", nullptr)});
+      records.push_back({&PropsSchema<TPropsBenchScene>,
+                         parser.ReadRecord<TPropsBenchScene>(nullptr, "scene", nullptr)});
       continue;
     }
     parser.ClearExtraKeys();
-    records.push_back({&PropsSchema<TPropsBenchNode>, parser.ReadRecord<TPropsBenchNode>(nullptr, nullptr, &parser)});
+    records.push_back({&PropsSchema<TPropsBenchNode>,
+                       parser.ReadRecord<TPropsBenchNode>(nullptr, nullptr, &parser)});
     while (parser.ObjectTypePending()) {
-      const TPropsStructDef* schema = strcmp(parser.Key(), "Object2D") == 0 ? &PropsSchema<TPropsBenchObject2D>
-                                                                             : &PropsSchema<TPropsBenchAnimSet>;
+      const TPropsStructDef* schema = strcmp(parser.Key(), "Object2D") == 0
+                                          ? &PropsSchema<TPropsBenchObject2D>
+                                          : &PropsSchema<TPropsBenchAnimSet>;
       const char* end = schema == &PropsSchema<TPropsBenchObject2D> ? "Object2D" : "AnimSet";
       records.push_back({schema, parser.ReadRecord(nullptr, end, *schema, nullptr)});
       if (parser.NextToken() != TSceneToken::StartTag) break;
@@ -232,7 +269,8 @@ void BM_PropsParse(benchmark::State& state) {
   // The generated text must read without a single warning.
   InstallTestPlatform().debugLines.clear();
   ReadScene(text, records);
-  if (!InstallTestPlatform().debugLines.empty()) state.SkipWithError(InstallTestPlatform().debugLines[0].c_str());
+  if (!InstallTestPlatform().debugLines.empty())
+    state.SkipWithError(InstallTestPlatform().debugLines[0].c_str());
   state.counters["records"] = static_cast<double>(records.size());
   ReleaseAll(records);
   for (auto _ : state) {

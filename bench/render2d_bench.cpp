@@ -71,10 +71,12 @@ TWorld& World() {
   std::vector<TArchiveEntry> entries;
   for (int p = 0; p < kPictures; ++p) {
     TRgbaImage img{16, 16, std::vector<uint8_t>(16 * 16 * 4, 255)};
-    for (int i = 0; i < 256; ++i) img.rgba[size_t(i) * 4] = uint8_t(p * 25), img.rgba[size_t(i) * 4 + 3] = 200;
+    for (int i = 0; i < 256; ++i)
+      img.rgba[size_t(i) * 4] = uint8_t(p * 25), img.rgba[size_t(i) * 4 + 3] = 200;
     TPictureEncodeOptions o;
     o.crop = false;
-    entries.push_back({"\\Pic\\S" + std::to_string(p) + ".pic", 2, {{EncodePicture(img, o), true}}});
+    entries.push_back(
+        {"\\Pic\\S" + std::to_string(p) + ".pic", 2, {{EncodePicture(img, o), true}}});
   }
   std::string error;
   if (!WriteFileBytes(w.dir + "/resource.res", WriteArchive({}, entries), error)) return w;

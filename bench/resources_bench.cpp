@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "platform/test/test_platform.h"
 #include "resources/resource_manager.h"
 #include "tools/tgpack/archive_writer.h"
@@ -124,6 +125,30 @@ BENCHMARK(BM_ZlibUncompress16MB)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+
+// Attach (archive to bytes) against zlib's uncompress of the same packed
+// bytes already in memory, timed in turn in one run.
+void BM_AttachRatio(benchmark::State& state) {
+  TFixture& f = Fixture();
+  std::vector<TRatioTimes> t;
+  for (auto _ : state)
+    t = TimeSideBySide({[&] {
+                          std::unique_ptr<uint8_t[]> out(new uint8_t[kBigSize + 1]);
+                          uLongf size = kBigSize + 1;
+                          uncompress(out.get(), &size, f.packed.data(), uLong(f.packed.size()));
+                          benchmark::DoNotOptimize(out.get());
+                        },
+                        [&] {
+                          int size = 0;
+                          benchmark::DoNotOptimize(f.rm.Attach(f.big, &size));
+                          f.rm.Detach(f.big);
+                        }},
+                       11, 2);
+  state.counters["uncompress_ms"] = t[0].wallMs;
+  state.counters["attach_ms"] = t[1].wallMs;
+  state.counters["attach_x"] = t[1].wallMs / t[0].wallMs;
+}
+BENCHMARK(BM_AttachRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,7 @@
 #include "render/picture_codec.h"
 
-#include <zlib.h>
-
 #include "engine/log.h"
+#include "resources/inflate.h"
 
 size_t PictureDataSize(const TPictureHeader& h) {
   if (h.packedSize > 0) return static_cast<size_t>(h.packedSize);
@@ -13,24 +12,22 @@ bool InflateExact(const uint8_t* data, size_t size, size_t expected, std::vector
   // Deflate cannot expand beyond about 1032:1; larger claims are bad data.
   if (expected > size * 1040 + 4096) return false;
   out.resize(expected);
-  uLongf outLen = static_cast<uLongf>(expected);
-  uLong inLen = static_cast<uLong>(size);
-  int rc = uncompress2(out.data(), &outLen, data, &inLen);
-  if (rc != Z_OK || outLen != expected) return false;
-  return true;
+  return InflateZlibExact(data, size, out.data(), expected);
 }
 
-bool DecodePicture(const TPictureHeader& header, const uint8_t* data, size_t dataSize, uint8_t* dest,
-                   size_t pitch, size_t destSize) {
+bool DecodePicture(const TPictureHeader& header, const uint8_t* data, size_t dataSize,
+                   uint8_t* dest, size_t pitch, size_t destSize) {
   if (header.compression == GfxCompressionRle)
     return DecodeRlePicture(header, data, dataSize, dest, pitch, destSize);
-  if (header.compression >= GfxCompressionBlockFirst && header.compression <= GfxCompressionBlockLast)
+  if (header.compression >= GfxCompressionBlockFirst &&
+      header.compression <= GfxCompressionBlockLast)
     return DecodeBlockPicture(header, data, dataSize, dest, pitch, destSize);
   Log(LogFatal, "Unsuported GfxCompression type");
   return false;
 }
 
-bool DecodePicture(const uint8_t* picture, size_t size, uint8_t* dest, size_t pitch, size_t destSize) {
+bool DecodePicture(const uint8_t* picture, size_t size, uint8_t* dest, size_t pitch,
+                   size_t destSize) {
   TPictureHeader header;
   if (!ReadPictureHeader(picture, size, header)) return false;
   return DecodePicture(header, picture + kPictureHeaderSize, size - kPictureHeaderSize, dest, pitch,

@@ -16,15 +16,16 @@
 // packed stream is unusable; nothing is drawn then, except that a long
 // block-codec stream (inflated while it is decoded) that breaks part-way
 // keeps the blocks decoded before the break.
-bool DecodePicture(const uint8_t* picture, size_t size, uint8_t* dest, size_t pitch, size_t destSize);
-bool DecodePicture(const TPictureHeader& header, const uint8_t* data, size_t dataSize, uint8_t* dest,
-                   size_t pitch, size_t destSize);
+bool DecodePicture(const uint8_t* picture, size_t size, uint8_t* dest, size_t pitch,
+                   size_t destSize);
+bool DecodePicture(const TPictureHeader& header, const uint8_t* data, size_t dataSize,
+                   uint8_t* dest, size_t pitch, size_t destSize);
 
 // The codecs themselves, on the data that follows the header.
-bool DecodeRlePicture(const TPictureHeader& header, const uint8_t* data, size_t dataSize, uint8_t* dest,
-                      size_t pitch, size_t destSize);
-bool DecodeBlockPicture(const TPictureHeader& header, const uint8_t* data, size_t dataSize, uint8_t* dest,
-                        size_t pitch, size_t destSize);
+bool DecodeRlePicture(const TPictureHeader& header, const uint8_t* data, size_t dataSize,
+                      uint8_t* dest, size_t pitch, size_t destSize);
+bool DecodeBlockPicture(const TPictureHeader& header, const uint8_t* data, size_t dataSize,
+                        uint8_t* dest, size_t pitch, size_t destSize);
 
 // The size of the data that follows a header in a stored picture: the
 // packed bytes, or the unpacked stream.
@@ -32,6 +33,13 @@ size_t PictureDataSize(const TPictureHeader& header);
 
 // Inflates `size` zlib bytes into exactly `expected` bytes; false otherwise.
 // Sizes no zlib stream of that length can reach are refused unallocated.
+// Whether long block-codec streams are inflated (with zlib, in pieces) on a
+// second thread while the blocks are decoded: less wall time where a second
+// core is free, but more CPU time in all. Off (the default), the stream is
+// inflated first in one pass, which costs the least CPU time.
+void SetBlockInflateAhead(bool on);
+bool BlockInflateAhead();
+
 bool InflateExact(const uint8_t* data, size_t size, size_t expected, std::vector<uint8_t>& out);
 
 // The slow-but-accurate integer inverse DCT of the IJG library: 64

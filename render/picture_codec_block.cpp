@@ -13,11 +13,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <thread>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -129,7 +129,8 @@ void IdctRows(const int* ws, const uint8_t* rangeLimit, uint8_t* out, size_t str
     }
     T r[8];
     IdctPoints<T>(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], r);
-    for (int i = 0; i < 8; ++i) o[i] = rangeLimit[static_cast<int>(DescaleT<T>(r[i], s)) & kRangeMask];
+    for (int i = 0; i < 8; ++i)
+      o[i] = rangeLimit[static_cast<int>(DescaleT<T>(r[i], s)) & kRangeMask];
   }
 }
 
@@ -144,7 +145,8 @@ void IdctReference(const int* d, const uint8_t* rangeLimit, uint8_t* out, size_t
 
 // A block with only its DC coefficient takes both passes' shortcuts: one value.
 inline uint8_t DcOnlySample(int d0, const uint8_t* rangeLimit) {
-  return rangeLimit[static_cast<int>(DescaleT<int64_t>(int64_t{d0} * (1 << kPass1Bits), kPass1Bits + 3)) &
+  return rangeLimit[static_cast<int>(
+                        DescaleT<int64_t>(int64_t{d0} * (1 << kPass1Bits), kPass1Bits + 3)) &
                     kRangeMask];
 }
 
@@ -240,11 +242,14 @@ inline void IdctPass4Sse2(const __m128i x[4], __m128i out[8]) {
   const __m128i k13 = Pair(kOne, -(kFix_0_541196100 + kFix_0_765366865));
   const __m128i k11 = Pair(kOne, kFix_0_541196100);
   const __m128i k12 = Pair(kOne, -kFix_0_541196100);
-  const __m128i kOdd0 = Pair(kFix_1_175875602 - kFix_0_899976223, kFix_1_175875602 - kFix_1_961570560);
-  const __m128i kOdd3 = Pair(kFix_1_501321110 - kFix_0_899976223 + kFix_1_175875602 - kFix_0_390180644, kFix_1_175875602);
-  const __m128i kOdd1 = Pair(kFix_1_175875602 - kFix_0_390180644, kFix_1_175875602 - kFix_2_562915447);
-  const __m128i kOdd2 =
-      Pair(kFix_1_175875602, kFix_3_072711026 - kFix_2_562915447 + kFix_1_175875602 - kFix_1_961570560);
+  const __m128i kOdd0 =
+      Pair(kFix_1_175875602 - kFix_0_899976223, kFix_1_175875602 - kFix_1_961570560);
+  const __m128i kOdd3 = Pair(
+      kFix_1_501321110 - kFix_0_899976223 + kFix_1_175875602 - kFix_0_390180644, kFix_1_175875602);
+  const __m128i kOdd1 =
+      Pair(kFix_1_175875602 - kFix_0_390180644, kFix_1_175875602 - kFix_2_562915447);
+  const __m128i kOdd2 = Pair(
+      kFix_1_175875602, kFix_3_072711026 - kFix_2_562915447 + kFix_1_175875602 - kFix_1_961570560);
   __m128i e02[2] = {_mm_unpacklo_epi16(x[0], x[2]), _mm_unpackhi_epi16(x[0], x[2])};
   __m128i o13[2] = {_mm_unpacklo_epi16(x[1], x[3]), _mm_unpackhi_epi16(x[1], x[3])};
   __m128i r[8][2];
@@ -264,7 +269,8 @@ inline void IdctPass4Sse2(const __m128i x[4], __m128i out[8]) {
     r[3][h] = _mm_srai_epi32(_mm_add_epi32(tmp13, odd0), Shift);
     r[4][h] = _mm_srai_epi32(_mm_sub_epi32(tmp13, odd0), Shift);
   }
-  for (int k = 0; k < 8; ++k) out[k] = _mm_packs_epi32(r[k][0], Halves == 2 ? r[k][1] : _mm_setzero_si128());
+  for (int k = 0; k < 8; ++k)
+    out[k] = _mm_packs_epi32(r[k][0], Halves == 2 ? r[k][1] : _mm_setzero_si128());
 }
 
 // True when every 16-bit value of v[0..n) lies in [-16384, 16383]: adding
@@ -280,8 +286,10 @@ inline bool InLaneRange(const __m128i* v, int n) {
 inline void StoreSamples(__m128i o[8], uint8_t* out, size_t stride) {
   // The library reads its range-limit table at (x & 1023) from centre - 384:
   // x wrapped into [-512, 511], offset by 128 and clamped to 0..255.
-  const __m128i half = _mm_set1_epi16(512), mask = _mm_set1_epi16(kRangeMask), centre = _mm_set1_epi16(384);
-  for (int k = 0; k < 8; ++k) o[k] = _mm_sub_epi16(_mm_and_si128(_mm_add_epi16(o[k], half), mask), centre);
+  const __m128i half = _mm_set1_epi16(512), mask = _mm_set1_epi16(kRangeMask),
+                centre = _mm_set1_epi16(384);
+  for (int k = 0; k < 8; ++k)
+    o[k] = _mm_sub_epi16(_mm_and_si128(_mm_add_epi16(o[k], half), mask), centre);
   __m128i p01 = _mm_packus_epi16(o[0], o[1]), p23 = _mm_packus_epi16(o[2], o[3]);
   __m128i p45 = _mm_packus_epi16(o[4], o[5]), p67 = _mm_packus_epi16(o[6], o[7]);
   // 8 x 8 byte transpose back to rows.
@@ -289,11 +297,12 @@ inline void StoreSamples(__m128i o[8], uint8_t* out, size_t stride) {
   __m128i t2 = _mm_unpacklo_epi8(p45, p67), t3 = _mm_unpackhi_epi8(p45, p67);
   __m128i u0 = _mm_unpacklo_epi8(t0, t1), u1 = _mm_unpackhi_epi8(t0, t1);
   __m128i u2 = _mm_unpacklo_epi8(t2, t3), u3 = _mm_unpackhi_epi8(t2, t3);
-  __m128i rows[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2), _mm_unpacklo_epi32(u1, u3),
-                     _mm_unpackhi_epi32(u1, u3)};
+  __m128i rows[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2),
+                     _mm_unpacklo_epi32(u1, u3), _mm_unpackhi_epi32(u1, u3)};
   for (int k = 0; k < 4; ++k) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k) * stride), rows[k]);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k + 1) * stride), _mm_unpackhi_epi64(rows[k], rows[k]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k + 1) * stride),
+                     _mm_unpackhi_epi64(rows[k], rows[k]));
   }
 }
 
@@ -320,7 +329,8 @@ inline bool CornerPass1(const int16_t* zz, __m128i c[4]) {
   // scalar loads (no vector load of freshly written scalars).
   const __m128i v[4] = {_mm_setr_epi16(zz[0], zz[1], zz[5], zz[6], 0, 0, 0, 0),
                         _mm_setr_epi16(zz[2], zz[4], zz[7], 0, 0, 0, 0, 0),
-                        _mm_setr_epi16(zz[3], zz[8], 0, 0, 0, 0, 0, 0), _mm_setr_epi16(zz[9], 0, 0, 0, 0, 0, 0, 0)};
+                        _mm_setr_epi16(zz[3], zz[8], 0, 0, 0, 0, 0, 0),
+                        _mm_setr_epi16(zz[9], 0, 0, 0, 0, 0, 0, 0)};
   __m128i w[8];
   IdctPass4Sse2<kConstBits - kPass1Bits, 1>(v, w);  // columns 4 to 7 stay 0
   if (!InLaneRange(w, 8)) return false;
@@ -348,7 +358,8 @@ bool IdctSse2Corner(const int16_t* zz, uint8_t* out, size_t stride) {
 #define TG_AVX2 __attribute__((target("avx2")))
 
 TG_AVX2 inline __m256i Pair256(int a, int b) {
-  return _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(a) & 0xFFFF)));
+  return _mm256_set1_epi32(
+      static_cast<int>((static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(a) & 0xFFFF)));
 }
 
 // The corner block with pass 2 on 256-bit lanes (rows 0-3 low, 4-7 high)
@@ -362,16 +373,22 @@ TG_AVX2 bool IdctAvx2Corner(const int16_t* zz, uint8_t* out, size_t stride) {
   __m256i e = _mm256_set_m128i(_mm_unpackhi_epi16(c[0], c[2]), _mm_unpacklo_epi16(c[0], c[2]));
   __m256i o = _mm256_set_m128i(_mm_unpackhi_epi16(c[1], c[3]), _mm_unpacklo_epi16(c[1], c[3]));
   const __m256i round = _mm256_set1_epi32(1 << (kShift - 1));
-  __m256i tmp10 = _mm256_add_epi32(_mm256_madd_epi16(e, Pair256(kOne, kFix_0_541196100 + kFix_0_765366865)), round);
-  __m256i tmp13 = _mm256_add_epi32(_mm256_madd_epi16(e, Pair256(kOne, -(kFix_0_541196100 + kFix_0_765366865))), round);
+  __m256i tmp10 = _mm256_add_epi32(
+      _mm256_madd_epi16(e, Pair256(kOne, kFix_0_541196100 + kFix_0_765366865)), round);
+  __m256i tmp13 = _mm256_add_epi32(
+      _mm256_madd_epi16(e, Pair256(kOne, -(kFix_0_541196100 + kFix_0_765366865))), round);
   __m256i tmp11 = _mm256_add_epi32(_mm256_madd_epi16(e, Pair256(kOne, kFix_0_541196100)), round);
   __m256i tmp12 = _mm256_add_epi32(_mm256_madd_epi16(e, Pair256(kOne, -kFix_0_541196100)), round);
-  __m256i odd0 = _mm256_madd_epi16(o, Pair256(kFix_1_175875602 - kFix_0_899976223, kFix_1_175875602 - kFix_1_961570560));
+  __m256i odd0 = _mm256_madd_epi16(
+      o, Pair256(kFix_1_175875602 - kFix_0_899976223, kFix_1_175875602 - kFix_1_961570560));
   __m256i odd3 = _mm256_madd_epi16(
-      o, Pair256(kFix_1_501321110 - kFix_0_899976223 + kFix_1_175875602 - kFix_0_390180644, kFix_1_175875602));
-  __m256i odd1 = _mm256_madd_epi16(o, Pair256(kFix_1_175875602 - kFix_0_390180644, kFix_1_175875602 - kFix_2_562915447));
-  __m256i odd2 = _mm256_madd_epi16(
-      o, Pair256(kFix_1_175875602, kFix_3_072711026 - kFix_2_562915447 + kFix_1_175875602 - kFix_1_961570560));
+      o, Pair256(kFix_1_501321110 - kFix_0_899976223 + kFix_1_175875602 - kFix_0_390180644,
+                 kFix_1_175875602));
+  __m256i odd1 = _mm256_madd_epi16(
+      o, Pair256(kFix_1_175875602 - kFix_0_390180644, kFix_1_175875602 - kFix_2_562915447));
+  __m256i odd2 =
+      _mm256_madd_epi16(o, Pair256(kFix_1_175875602, kFix_3_072711026 - kFix_2_562915447 +
+                                                         kFix_1_175875602 - kFix_1_961570560));
   __m256i r0 = _mm256_srai_epi32(_mm256_add_epi32(tmp10, odd3), kShift);
   __m256i r7 = _mm256_srai_epi32(_mm256_sub_epi32(tmp10, odd3), kShift);
   __m256i r1 = _mm256_srai_epi32(_mm256_add_epi32(tmp11, odd2), kShift);
@@ -381,24 +398,27 @@ TG_AVX2 bool IdctAvx2Corner(const int16_t* zz, uint8_t* out, size_t stride) {
   __m256i r3 = _mm256_srai_epi32(_mm256_add_epi32(tmp13, odd0), kShift);
   __m256i r4 = _mm256_srai_epi32(_mm256_sub_epi32(tmp13, odd0), kShift);
   // Per 128-bit half: two output columns, four rows each.
-  __m256i p[4] = {_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3), _mm256_packs_epi32(r4, r5),
-                  _mm256_packs_epi32(r6, r7)};
+  __m256i p[4] = {_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3),
+                  _mm256_packs_epi32(r4, r5), _mm256_packs_epi32(r6, r7)};
   // The range limit as in StoreSamples.
-  const __m256i half = _mm256_set1_epi16(512), mask = _mm256_set1_epi16(kRangeMask), centre = _mm256_set1_epi16(384);
-  for (int k = 0; k < 4; ++k) p[k] = _mm256_sub_epi16(_mm256_and_si256(_mm256_add_epi16(p[k], half), mask), centre);
+  const __m256i half = _mm256_set1_epi16(512), mask = _mm256_set1_epi16(kRangeMask),
+                centre = _mm256_set1_epi16(384);
+  for (int k = 0; k < 4; ++k)
+    p[k] = _mm256_sub_epi16(_mm256_and_si256(_mm256_add_epi16(p[k], half), mask), centre);
   // Bytes: per half, columns 0-3 (then 4-7) of four rows, column by column.
   __m256i b0 = _mm256_packus_epi16(p[0], p[1]), b1 = _mm256_packus_epi16(p[2], p[3]);
-  const __m256i turn = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13,
-                                        2, 6, 10, 14, 3, 7, 11, 15);
+  const __m256i turn = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4,
+                                        8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   b0 = _mm256_shuffle_epi8(b0, turn);  // per half: four rows of columns 0-3
   b1 = _mm256_shuffle_epi8(b1, turn);
   __m256i rows01 = _mm256_unpacklo_epi32(b0, b1);  // rows 0, 1 | rows 4, 5
   __m256i rows23 = _mm256_unpackhi_epi32(b0, b1);  // rows 2, 3 | rows 6, 7
-  __m128i q[4] = {_mm256_castsi256_si128(rows01), _mm256_castsi256_si128(rows23), _mm256_extracti128_si256(rows01, 1),
-                  _mm256_extracti128_si256(rows23, 1)};
+  __m128i q[4] = {_mm256_castsi256_si128(rows01), _mm256_castsi256_si128(rows23),
+                  _mm256_extracti128_si256(rows01, 1), _mm256_extracti128_si256(rows23, 1)};
   for (int k = 0; k < 4; ++k) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k) * stride), q[k]);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k + 1) * stride), _mm_unpackhi_epi64(q[k], q[k]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k + 1) * stride),
+                     _mm_unpackhi_epi64(q[k], q[k]));
   }
   return true;
 }
@@ -500,7 +520,8 @@ class CInflateAhead {
     for (int spins = 0;; ++spins) {
       size_t ready = ready_.load(std::memory_order_acquire);
       if (ready > have) return ready;
-      if (state_.load(std::memory_order_acquire) != kRunning) return ready_.load(std::memory_order_acquire);
+      if (state_.load(std::memory_order_acquire) != kRunning)
+        return ready_.load(std::memory_order_acquire);
       if (spins > 64) {
         std::this_thread::yield();
       } else {
@@ -532,7 +553,8 @@ class CInflateAhead {
       for (;;) {
         // A short first chunk lets the decoder start early.
         size_t chunk = z.total_out == 0 ? kFirstChunk : kChunk;
-        z.avail_out = static_cast<uInt>(std::min(chunk, expected_ - static_cast<size_t>(z.total_out)));
+        z.avail_out =
+            static_cast<uInt>(std::min(chunk, expected_ - static_cast<size_t>(z.total_out)));
         rc = inflate(&z, Z_NO_FLUSH);
         ready_.store(static_cast<size_t>(z.total_out), std::memory_order_release);
         if (rc == Z_STREAM_END) break;
@@ -561,7 +583,7 @@ struct TReader {
   const uint8_t* p;
   const uint8_t* end;
   bool bad = false;
-  const uint8_t* base = nullptr;    // start of the stream when it arrives in parts
+  const uint8_t* base = nullptr;  // start of the stream when it arrives in parts
   CInflateAhead* ahead = nullptr;
 
   // Extends `end` by what has arrived since; false when nothing more will.
@@ -672,7 +694,8 @@ constexpr ptrdiff_t kMaxCoefficientBytes = 63 * 3 + 1 + 128;
 // leaves [-16384, 16383] (then zz holds truncated values).
 constexpr ptrdiff_t kFastReadBytes = kMaxCoefficientBytes + 16;
 
-inline const uint8_t* ReadZigZag(const uint8_t* p, const int16_t* qz, int16_t* zz, int& extent, bool& over) {
+inline const uint8_t* ReadZigZag(const uint8_t* p, const int16_t* qz, int16_t* zz, int& extent,
+                                 bool& over) {
   const __m128i zero = _mm_setzero_si128();
   // Ten explicit stores: a loop here becomes a slow string store.
   __m128i* zv = reinterpret_cast<__m128i*>(zz);
@@ -680,7 +703,8 @@ inline const uint8_t* ReadZigZag(const uint8_t* p, const int16_t* qz, int16_t* z
   _mm_store_si128(zv + 3, zero), _mm_store_si128(zv + 4, zero), _mm_store_si128(zv + 5, zero);
   _mm_store_si128(zv + 6, zero), _mm_store_si128(zv + 7, zero), _mm_store_si128(zv + 8, zero);
   _mm_store_si128(zv + 9, zero);
-  const __m128i lanesLo = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lanesHi = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i lanesLo = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                lanesHi = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
   const __m128i bias = _mm_set1_epi16(kLaneLimit);
   __m128i range8 = zero;  // sign bits set where a byte-sized product left the range
   unsigned range16 = 0;   // the same for 16-bit values: bit 15 or above
@@ -713,8 +737,8 @@ inline const uint8_t* ReadZigZag(const uint8_t* p, const int16_t* qz, int16_t* z
       case 2: {
         for (int at = n; at < stop; at += 16) {
           __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + (at - n)));
-          put16(_mm_srai_epi16(_mm_unpacklo_epi8(zero, raw), 8), _mm_srai_epi16(_mm_unpackhi_epi8(zero, raw), 8), at,
-                stop - at);
+          put16(_mm_srai_epi16(_mm_unpacklo_epi8(zero, raw), 8),
+                _mm_srai_epi16(_mm_unpackhi_epi8(zero, raw), 8), at, stop - at);
         }
         p += k;
         ext = stop;
@@ -784,23 +808,25 @@ struct TDecoder {
   const TPictureTables& tables;
   const uint8_t* idctLimit;  // range-limit table as the inverse DCT reads it
   const TQuantTables& quant;
-  alignas(16) int16_t lumaZ[80];    // quantisation tables in zig-zag order, 16 zeros after
+  alignas(16) int16_t lumaZ[80];  // quantisation tables in zig-zag order, 16 zeros after
   alignas(16) int16_t chromaZ[80];
   TBlockTarget target;
   bool avx2 = false;  // the processor runs the AVX2 transform
 };
 
-void FillBlock(const TBlockTarget& t, size_t bx, size_t by, const uint8_t rgb[3], const uint8_t* alpha,
-               uint8_t uniformAlpha) {
+void FillBlock(const TBlockTarget& t, size_t bx, size_t by, const uint8_t rgb[3],
+               const uint8_t* alpha, uint8_t uniformAlpha) {
   uint8_t* base = t.Whole(bx, by);
   if (base) {
 #if TG_BLOCK_SSE2
     if (!alpha) {
-      uint32_t px = rgb[0] | (rgb[1] << 8) | (rgb[2] << 16) | (static_cast<uint32_t>(uniformAlpha) << 24);
+      uint32_t px =
+          rgb[0] | (rgb[1] << 8) | (rgb[2] << 16) | (static_cast<uint32_t>(uniformAlpha) << 24);
       __m128i v = _mm_set1_epi32(static_cast<int>(px));
       for (size_t y = 0; y < 16; ++y) {
         __m128i* p = reinterpret_cast<__m128i*>(base + y * t.pitch);
-        _mm_storeu_si128(p, v), _mm_storeu_si128(p + 1, v), _mm_storeu_si128(p + 2, v), _mm_storeu_si128(p + 3, v);
+        _mm_storeu_si128(p, v), _mm_storeu_si128(p + 1, v), _mm_storeu_si128(p + 2, v),
+            _mm_storeu_si128(p + 3, v);
       }
       return;
     }
@@ -839,7 +865,8 @@ void FillBlock(const TBlockTarget& t, size_t bx, size_t by, const uint8_t rgb[3]
 }
 
 // The colour of one pixel from its samples, with the library's tables.
-inline void PixelFromSamples(const TPictureTables& tables, int lum, int cbv, int crv, uint8_t alpha, uint8_t* p) {
+inline void PixelFromSamples(const TPictureTables& tables, int lum, int cbv, int crv, uint8_t alpha,
+                             uint8_t* p) {
   const uint8_t* limit = tables.rangeLimit;
   uint8_t px[4] = {limit[lum + tables.crRed[crv]],
                    limit[lum + ((tables.cbGreen[cbv] + tables.crGreen[crv]) >> 16)],
@@ -860,15 +887,20 @@ inline __m128i MulRound16(__m128i x, __m128i k) {
 // (18734xr - 22554xb + 32768) >> 16 - xr (-46802xr - 22554xb). Each equals
 // the tables' value exactly: the split-off multiples of 65536 leave the
 // floor of the shift unchanged.
-inline void ChromaTerms(const uint8_t* cb8, const uint8_t* cr8, __m128i& red, __m128i& green, __m128i& blue) {
+inline void ChromaTerms(const uint8_t* cb8, const uint8_t* cr8, __m128i& red, __m128i& green,
+                        __m128i& blue) {
   const __m128i zero = _mm_setzero_si128(), centre = _mm_set1_epi16(128);
-  __m128i xb = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb8)), zero), centre);
-  __m128i xr = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr8)), zero), centre);
+  __m128i xb = _mm_sub_epi16(
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb8)), zero), centre);
+  __m128i xr = _mm_sub_epi16(
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr8)), zero), centre);
   red = _mm_add_epi16(xr, MulRound16(xr, _mm_set1_epi16(26345)));
   blue = _mm_add_epi16(_mm_add_epi16(xb, xb), MulRound16(xb, _mm_set1_epi16(-14942)));
   const __m128i kGreen = Pair(-22554, 18734), half = _mm_set1_epi32(32768);
-  __m128i gLo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(xb, xr), kGreen), half), 16);
-  __m128i gHi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(xb, xr), kGreen), half), 16);
+  __m128i gLo =
+      _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(xb, xr), kGreen), half), 16);
+  __m128i gHi =
+      _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(xb, xr), kGreen), half), 16);
   green = _mm_sub_epi16(_mm_packs_epi32(gLo, gHi), xr);
 }
 
@@ -876,7 +908,8 @@ inline void ChromaTerms(const uint8_t* cb8, const uint8_t* cr8, __m128i& red, __
 // max(-t, 0), each doubled across for 16 pixels: clamp(Y + t) is then Y
 // plus the first and minus the second, both saturating.
 inline void SplitTerm(__m128i t, __m128i& plus, __m128i& minus) {
-  __m128i p = _mm_packus_epi16(t, t), m = _mm_packus_epi16(_mm_sub_epi16(_mm_setzero_si128(), t), t);
+  __m128i p = _mm_packus_epi16(t, t),
+          m = _mm_packus_epi16(_mm_sub_epi16(_mm_setzero_si128(), t), t);
   plus = _mm_unpacklo_epi8(p, p);
   minus = _mm_unpacklo_epi8(m, m);
 }
@@ -900,8 +933,9 @@ inline void ConvertRow(const uint8_t* luma, const __m128i terms[6], __m128i alph
 
 // One whole 16 x 16 block from its samples: luma 16 x 16 (rows 16 bytes
 // apart), Cb and Cr 8 x 8, alpha row-major (nullptr: every pixel `uniform`).
-void ConvertBlock(const TPictureTables& tables, const uint8_t* luma, const uint8_t* cb, const uint8_t* cr,
-                  const uint8_t* alpha, uint8_t uniform, uint8_t* base, size_t pitch) {
+void ConvertBlock(const TPictureTables& tables, const uint8_t* luma, const uint8_t* cb,
+                  const uint8_t* cr, const uint8_t* alpha, uint8_t uniform, uint8_t* base,
+                  size_t pitch) {
 #if TG_BLOCK_SSE2
   const __m128i uniformAlpha = _mm_set1_epi8(static_cast<char>(uniform));
   for (size_t cy = 0; cy < 8; ++cy) {
@@ -912,7 +946,8 @@ void ConvertBlock(const TPictureTables& tables, const uint8_t* luma, const uint8
     SplitTerm(blue, terms[4], terms[5]);
     for (size_t dy = 0; dy < 2; ++dy) {
       size_t y = cy * 2 + dy;
-      __m128i a = alpha ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + y * 16)) : uniformAlpha;
+      __m128i a =
+          alpha ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + y * 16)) : uniformAlpha;
       ConvertRow(luma + y * 16, terms, a, base + y * pitch);
     }
   }
@@ -920,14 +955,15 @@ void ConvertBlock(const TPictureTables& tables, const uint8_t* luma, const uint8
 #else
   for (size_t y = 0; y < 16; ++y)
     for (size_t x = 0; x < 16; ++x)
-      PixelFromSamples(tables, luma[y * 16 + x], cb[(y >> 1) * 8 + (x >> 1)], cr[(y >> 1) * 8 + (x >> 1)],
-                       alpha ? alpha[y * 16 + x] : uniform, base + y * pitch + x * 4);
+      PixelFromSamples(tables, luma[y * 16 + x], cb[(y >> 1) * 8 + (x >> 1)],
+                       cr[(y >> 1) * 8 + (x >> 1)], alpha ? alpha[y * 16 + x] : uniform,
+                       base + y * pitch + x * 4);
 #endif
 }
 
 // One coefficient block into 8 x 8 samples `stride` bytes apart.
-void DecodeCoefficientBlock(TDecoder& dec, TReader& in, const int16_t* qz, const uint16_t* quantNatural, uint8_t* out,
-                            size_t stride) {
+void DecodeCoefficientBlock(TDecoder& dec, TReader& in, const int16_t* qz,
+                            const uint16_t* quantNatural, uint8_t* out, size_t stride) {
 #if TG_BLOCK_SSE2
   if (in.Has(kFastReadBytes)) {
     alignas(16) int16_t zz[80];
@@ -954,7 +990,8 @@ void DecodeCoefficientBlock(TDecoder& dec, TReader& in, const int16_t* qz, const
         __m128i v[8];
         for (int r = 0; r < 8; ++r) {
           const int* z = kNaturalToZigZag + r * 8;
-          v[r] = _mm_setr_epi16(zz[z[0]], zz[z[1]], zz[z[2]], zz[z[3]], zz[z[4]], zz[z[5]], zz[z[6]], zz[z[7]]);
+          v[r] = _mm_setr_epi16(zz[z[0]], zz[z[1]], zz[z[2]], zz[z[3]], zz[z[4]], zz[z[5]],
+                                zz[z[6]], zz[z[7]]);
         }
         if (IdctSse2(v, out, stride)) return;
       }
@@ -993,7 +1030,8 @@ void DecodeTransformedBlock(TDecoder& dec, TReader& in, int alphaMode, size_t bx
   alignas(16) uint8_t luma[256];  // 16 x 16, rows 16 bytes apart
   alignas(16) uint8_t cb[64], cr[64];
   for (int i = 0; i < 4; ++i)
-    DecodeCoefficientBlock(dec, in, dec.lumaZ, dec.quant.luma, luma + (i >> 1) * 128 + (i & 1) * 8, 16);
+    DecodeCoefficientBlock(dec, in, dec.lumaZ, dec.quant.luma, luma + (i >> 1) * 128 + (i & 1) * 8,
+                           16);
   DecodeCoefficientBlock(dec, in, dec.chromaZ, dec.quant.chroma, cb, 8);
   DecodeCoefficientBlock(dec, in, dec.chromaZ, dec.quant.chroma, cr, 8);
 
@@ -1008,7 +1046,8 @@ void DecodeTransformedBlock(TDecoder& dec, TReader& in, int alphaMode, size_t bx
       if (!t.Inside(bx * 16 + x, by * 16 + y)) continue;
       uint8_t* p = t.dest + (by * 16 + y) * t.pitch + (bx * 16 + x) * 4;
       size_t c = (y >> 1) * 8 + (x >> 1);
-      PixelFromSamples(tables, luma[y * 16 + x], cb[c], cr[c], alpha ? alpha[y * 16 + x] : uniform, p);
+      PixelFromSamples(tables, luma[y * 16 + x], cb[c], cr[c], alpha ? alpha[y * 16 + x] : uniform,
+                       p);
     }
   }
 }
@@ -1094,11 +1133,15 @@ void DecodeBlocks(TDecoder& dec, TReader& in, size_t blocksX, size_t blocksY) {
 
 // Streams at least this long are inflated on a worker thread while decoding.
 constexpr size_t kInflateAheadMinimum = 64 * 1024;
+bool g_inflateAhead = false;
 
 }  // namespace
 
-bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dataSize, uint8_t* dest,
-                        size_t pitch, size_t destSize) {
+void SetBlockInflateAhead(bool on) { g_inflateAhead = on; }
+bool BlockInflateAhead() { return g_inflateAhead; }
+
+bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dataSize,
+                        uint8_t* dest, size_t pitch, size_t destSize) {
   const size_t blocksX = h.pixelWidth > 0 ? static_cast<size_t>(h.pixelWidth) / 16 : 0;
   const size_t blocksY = h.pixelHeight > 0 ? static_cast<size_t>(h.pixelHeight) / 16 : 0;
   const uint8_t* stream = data;
@@ -1107,8 +1150,10 @@ bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dat
   bool overlap = false;
   if (h.packedSize > 0) {
     if (static_cast<size_t>(h.packedSize) > dataSize || h.unpackedSize <= 0) return false;
-    size_t packed = static_cast<size_t>(h.packedSize), unpacked = static_cast<size_t>(h.unpackedSize);
-    overlap = unpacked >= kInflateAheadMinimum && blocksX > 0 && blocksY > 0 && unpacked <= packed * 1040 + 4096;
+    size_t packed = static_cast<size_t>(h.packedSize),
+           unpacked = static_cast<size_t>(h.unpackedSize);
+    overlap = g_inflateAhead && unpacked >= kInflateAheadMinimum && blocksX > 0 && blocksY > 0 &&
+              unpacked <= packed * 1040 + 4096;
     if (overlap) {
       inflated.resize(unpacked);
     } else if (!InflateExact(data, packed, unpacked, inflated)) {
@@ -1122,12 +1167,13 @@ bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dat
   if (blocksX == 0 || blocksY == 0) return true;
 
   const TPictureTables& tables = PictureTables();
-  TDecoder dec{tables,
-               tables.rangeLimit + 128,
-               QuantTables((h.compression - 2) * 10),
-               {},
-               {},
-               {dest, pitch, destSize, std::min<size_t>(static_cast<size_t>(h.pixelWidth), pitch / 4)}};
+  TDecoder dec{
+      tables,
+      tables.rangeLimit + 128,
+      QuantTables((h.compression - 2) * 10),
+      {},
+      {},
+      {dest, pitch, destSize, std::min<size_t>(static_cast<size_t>(h.pixelWidth), pitch / 4)}};
 #if TG_BLOCK_SSE2
   dec.avx2 = CpuHasAvx2();
 #endif

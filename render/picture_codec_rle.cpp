@@ -17,6 +17,7 @@ inline void PutRlePixel(uint8_t* p, uint8_t r, uint8_t g, uint8_t b) {
 
 bool DecodeRlePicture(const TPictureHeader& h, const uint8_t* data, size_t dataSize, uint8_t* dest,
                       size_t pitch, size_t destSize) {
-  return DecodeRleStream(h, data, dataSize, dest, pitch, destSize,
-                         [](uint8_t* p, uint8_t r, uint8_t g, uint8_t b) { PutRlePixel(p, r, g, b); });
+  return DecodeRleStream(
+      h, data, dataSize, dest, pitch, destSize,
+      [](uint8_t* p, uint8_t r, uint8_t g, uint8_t b) { PutRlePixel(p, r, g, b); });
 }

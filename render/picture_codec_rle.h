@@ -21,7 +21,8 @@ bool DecodeRleStream(const TPictureHeader& h, const uint8_t* data, size_t dataSi
   thread_local std::vector<uint8_t> inflated;
   if (h.packedSize > 0 && h.unpackedSize > 0) {
     if (static_cast<size_t>(h.packedSize) > dataSize) return false;
-    if (!InflateExact(data, static_cast<size_t>(h.packedSize), static_cast<size_t>(h.unpackedSize), inflated))
+    if (!InflateExact(data, static_cast<size_t>(h.packedSize), static_cast<size_t>(h.unpackedSize),
+                      inflated))
       return false;
     stream = inflated.data();
     streamSize = inflated.size();
@@ -47,24 +48,31 @@ bool DecodeRleStream(const TPictureHeader& h, const uint8_t* data, size_t dataSi
         cursor += n * 4;
         if (cursor >= rowEnd || cursor >= pictureEnd) return true;
         break;
-      case 1:
-        for (size_t i = 0; i < n; ++i) {
-          if (streamSize - in < 3) return true;
-          if (cursor + 4 > rowEnd || cursor + 4 > pictureEnd) return true;
-          put(dest + cursor, stream[in], stream[in + 1], stream[in + 2]);
-          in += 3;
-          cursor += 4;
-        }
+      case 1: {
+        // Bounds once per run: the pixels that fit before the row or picture
+        // end, and those whose three bytes the stream still holds.
+        const size_t limit = std::min(rowEnd, pictureEnd);
+        const size_t room = cursor + 4 <= limit ? (limit - cursor) / 4 : 0;
+        const size_t k = std::min({n, room, (streamSize - in) / 3});
+        uint8_t* p = dest + cursor;
+        const uint8_t* q = stream + in;
+        for (size_t i = 0; i < k; ++i, p += 4, q += 3) put(p, q[0], q[1], q[2]);
+        in += 3 * k;
+        cursor += 4 * k;
+        if (k < n) return true;
         break;
+      }
       case 2: {
         if (streamSize - in < 3) return true;
         uint8_t r = stream[in], g = stream[in + 1], b = stream[in + 2];
         in += 3;
-        for (size_t i = 0; i < n; ++i) {
-          if (cursor + 4 > rowEnd || cursor + 4 > pictureEnd) return true;
-          put(dest + cursor, r, g, b);
-          cursor += 4;
-        }
+        const size_t limit = std::min(rowEnd, pictureEnd);
+        const size_t room = cursor + 4 <= limit ? (limit - cursor) / 4 : 0;
+        const size_t k = std::min(n, room);
+        uint8_t* p = dest + cursor;
+        for (size_t i = 0; i < k; ++i, p += 4) put(p, r, g, b);
+        cursor += 4 * k;
+        if (k < n) return true;
         break;
       }
       default: {

@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "props/file_lookup.h"
+#include "resources/inflate.h"
 
 namespace {
 
@@ -49,21 +50,6 @@ uint32_t CrcOfUpper(const char* upper, size_t length) {
 }
 
 int BucketOf(uint32_t crc) { return static_cast<int>(crc & (CResourceManager::kBuckets - 1)); }
-
-// Inflates one whole zlib stream into exactly `expected` bytes. One spare
-// byte of room tells a longer result from an exact one.
-bool InflateExact(const uint8_t* source, size_t sourceSize, uint8_t* destination, size_t expected) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = const_cast<Bytef*>(source);
-  z.avail_in = static_cast<uInt>(sourceSize);
-  z.next_out = destination;
-  z.avail_out = static_cast<uInt>(expected + 1);
-  int rc = inflate(&z, Z_FINISH);
-  bool ok = rc == Z_STREAM_END && z.total_out == expected;
-  inflateEnd(&z);
-  return ok;
-}
 
 int LookupFileId(const char* name) { return g_manager ? g_manager->FindFile(name, false) : -1; }
 
@@ -168,7 +154,7 @@ bool CResourceManager::AddArchive(const std::string& name, bool patch) {
   std::vector<uint8_t> packed(packedSize);
   if (!archive->ReadAt(indexOffset, packed.data(), packed.size())) return false;
   std::vector<uint8_t> index(unpackedSize + 1);
-  if (!InflateExact(packed.data(), packed.size(), index.data(), unpackedSize)) return false;
+  if (!InflateZlibExact(packed.data(), packed.size(), index.data(), unpackedSize)) return false;
   index.resize(unpackedSize);
 
   // The whole index is checked before any entry changes, so a damaged
@@ -351,42 +337,14 @@ std::unique_ptr<uint8_t[]> CResourceManager::LoadBytes(CResourceFile& file) {
     return nullptr;
   }
 
-  // Read and inflate in slices that stay in the processor's cache.
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[size + 1]);
-  constexpr size_t kSlice = 256 * 1024;
-  std::unique_ptr<uint8_t[]> slice(new uint8_t[packedSize < kSlice ? packedSize + 1 : kSlice]);
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) {
-    Log(LogFatal, "File '%s' could not be unpacked.", name);
-    return nullptr;
-  }
-  z.next_out = bytes.get();
-  z.avail_out = static_cast<uInt>(size + 1);
-  bool readFailed = false;
-  int rc = Z_OK;
-  size_t done = 0;
-  while (rc == Z_OK) {
-    if (z.avail_in == 0) {
-      if (done == packedSize) break;
-      size_t n = packedSize - done < kSlice ? packedSize - done : kSlice;
-      if (!archive->ReadAt(file.offset + done, slice.get(), n)) {
-        readFailed = true;
-        break;
-      }
-      done += n;
-      z.next_in = slice.get();
-      z.avail_in = static_cast<uInt>(n);
-    }
-    rc = inflate(&z, Z_NO_FLUSH);
-    if (rc == Z_OK && z.avail_out == 0) break;
-  }
-  bool exact = rc == Z_STREAM_END && z.total_out == size;
-  inflateEnd(&z);
-  if (readFailed) {
+  // The whole packed stream is read at once and inflated in one pass.
+  std::unique_ptr<uint8_t[]> packed(new uint8_t[packedSize + 1]);
+  if (!archive->ReadAt(file.offset, packed.get(), packedSize)) {
     Log(LogFatal, "File '%s' could not be loaded.", name);
     return nullptr;
   }
-  if (!exact) {
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[size + 1]);
+  if (!InflateZlibExact(packed.get(), packedSize, bytes.get(), size)) {
     Log(LogFatal, "File '%s' could not be unpacked.", name);
     return nullptr;
   }
