@@ -327,15 +327,19 @@ void CAdvInterface::Tick() {
     if (dialog_.Pending() && mode_ != ModeDialog) dialog_.StartPending();
     if ((click_ || rightClick_ || doubleClick_) && !interactive_) StopAllTalk();
 
+    // Space or the middle button: help markers on and off. No markers
+    // come while a script holds the interface.
+    bool toggled = false;
     if (helpToggle_) {
       helpToggle_ = false;
-      if (mode_ == ModePlay) {
+      toggled = true;
+      if (mode_ == ModePlay && interactive_) {
         mode_ = ModeHelpScene;
         ShowHelpMarkers();
-      } else if (mode_ == ModeInventory) {
+      } else if (mode_ == ModeInventory && interactive_) {
         mode_ = ModeHelpInventory;
         inventory_.ShowHelpMarkers();
-      } else if (mode_ == ModeScriptedInventory) {
+      } else if (mode_ == ModeScriptedInventory && interactive_) {
         mode_ = ModeHelpScripted;
         inventory_.ShowHelpMarkers();
       } else if (mode_ == ModeHelpScene) {
@@ -344,8 +348,11 @@ void CAdvInterface::Tick() {
       } else if (mode_ == ModeHelpInventory || mode_ == ModeHelpScripted) {
         inventory_.RemoveHelpMarkers();
         mode_ = mode_ == ModeHelpInventory ? ModeInventory : ModeScriptedInventory;
+      } else {
+        toggled = false;
       }
-    } else {
+    }
+    if (!toggled) {
       switch (mode_) {
         case ModeDialog:
           dialog_.Tick();
