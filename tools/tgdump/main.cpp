@@ -19,6 +19,7 @@ const TCommand kCommands[] = {
     {"save", DumpSave, "save FILE     savegame or settings file: header, label, records"},
     {"textdb", DumpTextDb, "textdb FILE   text database: entries as a tgtext table"},
     {"crash", DumpCrash, "crash FILE    crash dump: signal, registers, named frames, log tail"},
+    {"model", DumpModel, "model FILE    3D file: chunks, materials, mesh, frames, track"},
     {"scene", DumpScene,
      "scene GAMEDIR SCENEFILE   scene of the archives: node tree, objects, warnings"},
 };

@@ -11,6 +11,7 @@ int DumpSave(int argc, char** argv);
 int DumpTextDb(int argc, char** argv);
 int DumpScene(int argc, char** argv);
 int DumpCrash(int argc, char** argv);
+int DumpModel(int argc, char** argv);
 
 // Helpers shared by the subcommands.
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes);
