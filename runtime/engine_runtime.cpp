@@ -30,12 +30,15 @@
 #include "render/draw_list.h"
 #include "render/font.h"
 #include "render/font_project.h"
+#include "render/model_resource.h"
 #include "render/picture_tables.h"
+#include "render/scene_3d_state.h"
 #include "render/texture.h"
 #include "resources/resource_cache.h"
 #include "resources/resource_manager.h"
 #include "runtime/demo_adventure.h"
 #include "scene/object_2d.h"
+#include "scene/object_3d.h"
 #include "scene/object_text.h"
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
@@ -63,6 +66,7 @@ void CreateStores() {
   Props();
   InitPictureTables();
   RegisterTextureFactories();
+  Register3DFactories();
 }
 
 void OpenResources(const TInitEngine& init) {
@@ -114,6 +118,7 @@ void CreateCharactersAndWaits(int logicalWidth, int logicalHeight) {
 void RegisterObjectTypes() {
   SceneObjectLoaders();
   RegisterObject2DAndSoundLoaders();
+  Register3DObjectLoaders();
   RegisterTextLoader();
   RegisterChar2DLoader();
   RegisterVirtCharacterLoader();
@@ -126,6 +131,20 @@ void CreateSounds() {
   g_sounds = new CSounds(AudioOutput(), g_soundSource);
   // Variants of sound groups differ from run to run, like every other random choice.
   g_sounds->SeedRandom(EngineRandomSeed());
+}
+
+// A fresh 3D view: no camera, no lights, no fog; the aspect-ratio flag the
+// menu handed over stays.
+void Create3DView() {
+  TScene3DState& state = Scene3DState();
+  const bool aspectRatio = state.aspectRatio;
+  state = TScene3DState();
+  state.aspectRatio = aspectRatio;
+  for (TLightSlot& slot : state.lights) slot.changed = true;
+  TRenderHooks& hooks = RenderHooks();
+  hooks.pushLights = PushLights;
+  hooks.setupFog = SetupFog;
+  hooks.loadCameraMatrices = LoadCameraMatrices;
 }
 
 void SetTextureBorder(int border) { TextureCaps().border = border; }
@@ -228,7 +247,7 @@ void InstallEngineRuntime() {
   init.setTextureBorder = SetTextureBorder;
   init.applyGlCaps = ApplyGlCaps;
   init.createCharacters = CreateCharactersAndWaits;
-  // The 3D view comes with its subsystem.
+  init.create3DView = Create3DView;
   init.resetFontTable = ResetFontTable;
   init.createUiRoot = ResetUI;
   init.createScriptThreads = InitScriptThreads;

@@ -256,11 +256,11 @@ void CSceneObjectLoaders::RegisterDefaults() {
                                                                     &PropsSchema<TPropsLight>));
   Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectLight>>("Fog", ObjectTypeFog,
                                                                     &PropsSchema<TPropsFog>));
-  Register(make_unique<CSceneObjectSimpleLoader<CSceneObject3D>>("Object3D", ObjectTypeObject3D,
+  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectRecord3D>>("Object3D", ObjectTypeObject3D,
                                                                  &PropsSchema<TPropsObject3D>));
   Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectShadowCaster>>(
       "ShadowCaster", ObjectTypeShadowCaster, &PropsSchema<TPropsShadowCaster>));
-  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectAnimSet3D>>(
+  Register(make_unique<CSceneObjectSimpleLoader<CSceneObjectRecordAnimSet3D>>(
       "AnimSet3D", ObjectTypeAnimSet3D, &PropsSchema<TPropsAnimSet3D>));
   Register(make_unique<CSceneObjectPolygonOldLoader>());
   Register(make_unique<CSceneObjectClickMapItemLoader>());

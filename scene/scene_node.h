@@ -9,7 +9,7 @@
 
 #include "engine/ordered_map.h"
 #include "props/props_schema.h"
-#include "scene/matrix4.h"
+#include "render/matrix4.h"
 #include "scene/scene_object.h"
 
 class CScene;

@@ -3,14 +3,9 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "render/scene_3d_state.h"
 #include "scene/scene.h"
-#include "scene/scene_3d_state.h"
 #include "scene/scene_node.h"
-
-TScene3DState& Scene3DState() {
-  static TScene3DState state;
-  return state;
-}
 
 // ---- click and walk maps ----
 
@@ -117,61 +112,10 @@ TMatrix4 CameraProjection(const TPropsCamera& camera) {
   return p;
 }
 
-namespace {
-
-// Inverse of a general 4x4 matrix; the identity when it is singular.
-TMatrix4 Inverse(const TMatrix4& a) {
-  const float* m = a.Data();
-  float inv[16];
-  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-           m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] -
-           m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-           m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] -
-            m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] -
-           m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-           m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-           m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-            m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-           m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-           m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-            m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-            m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-           m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-           m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-            m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-            m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-  float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-  if (det == 0.0f) return TMatrix4::Identity();
-  TMatrix4 r;
-  for (int i = 0; i < 16; ++i) (&r.m[0][0])[i] = inv[i] / det;
-  return r;
-}
-
-}  // namespace
-
 void CSceneObjectCamera::Show(int) {
   auto* r = Record<TPropsCamera>();
   if (!r) return;
-  TScene3DState& state = Scene3DState();
-  state.view = CameraView(*r);
-  state.inverseView = Inverse(state.view);
-  state.projection = CameraProjection(*r);
-  state.cameraSet = true;
+  SetCamera(CameraView(*r), CameraProjection(*r));
   if (CScene* scene = Node() ? Node()->Scene() : nullptr) {
     scene->SetVisibleCameraId(r->Id);
     scene->OnCameraShown(Node()->Name());
@@ -197,11 +141,43 @@ void CSceneObjectLight::FreeSlot() {
     slot_ = 0;
     return;
   }
-  TLightSlot& slot = Scene3DState().lights[slot_ - 1];
+  TScene3DState& state = Scene3DState();
+  TLightSlot& slot = state.lights[slot_ - 1];
+  if (slot.type == LightSlotFog) state.fogEnabled = false;
   slot = TLightSlot{};
   slot.changed = true;
   slot_ = 0;
 }
+
+namespace {
+// Plain copies of the records for the renderer.
+TLightValues LightValues(const TPropsLight& r) {
+  TLightValues v;
+  const TPropsColor* colours[3] = {&r.Diffuse, &r.Specular, &r.Ambient};
+  float* out[3] = {v.diffuse, v.specular, v.ambient};
+  const float mults[3] = {r.DiffuseMult, r.SpecularMult, r.AmbientMult};
+  for (int k = 0; k < 3; ++k) {
+    out[k][0] = colours[k]->R * mults[k] / 255.0f;
+    out[k][1] = colours[k]->G * mults[k] / 255.0f;
+    out[k][2] = colours[k]->B * mults[k] / 255.0f;
+    out[k][3] = 1.0f;
+  }
+  v.position[0] = r.x, v.position[1] = r.y, v.position[2] = r.z, v.position[3] = 1.0f;
+  v.attConst = r.AttConst, v.attLinear = r.AttLinear, v.attQuadratic = r.AttQuadratic;
+  return v;
+}
+
+TFogValues FogValues(const TPropsFog& r) {
+  TFogValues v;
+  v.type = r.Type;
+  v.density = r.Density;
+  v.start = r.Near;
+  v.end = r.Far;
+  v.color[0] = r.Color.R / 255.0f, v.color[1] = r.Color.G / 255.0f;
+  v.color[2] = r.Color.B / 255.0f, v.color[3] = r.Color.A / 255.0f;
+  return v;
+}
+}  // namespace
 
 void CSceneObjectLight::Show(int) {
   if (slot_) FreeSlot();
@@ -210,10 +186,18 @@ void CSceneObjectLight::Show(int) {
     TLightSlot& slot = state.lights[i];
     if (slot.owner) continue;
     slot.owner = this;
-    slot.type = Type();
-    slot.record = props_;
     slot.changed = true;
     slot_ = i + 1;
+    if (Type() == ObjectTypeFog) {
+      slot.type = LightSlotFog;
+      if (auto* fog = Record<TPropsFog>()) {
+        state.fog = FogValues(*fog);
+        state.fogEnabled = true;
+      }
+    } else {
+      slot.type = LightSlotLight;
+      if (auto* light = Record<TPropsLight>()) slot.light = LightValues(*light);
+    }
     return;
   }
   Log(LogFatal, "Out of lights!");

@@ -4,7 +4,7 @@
 // hold their records until their own libraries give them behaviour.
 
 #include "scene/anim_set.h"
-#include "scene/matrix4.h"
+#include "render/matrix4.h"
 #include "scene/object_schemas.h"
 #include "scene/scene_object.h"
 
@@ -21,8 +21,8 @@ TG_RECORD_OBJECT(CSceneObjectRecordText);
 TG_RECORD_OBJECT(CSceneObjectChar2D);
 TG_RECORD_OBJECT(CSceneObjectChar3D);
 TG_RECORD_OBJECT(CSceneObjectCharVirt);
-TG_RECORD_OBJECT(CSceneObject3D);
-TG_RECORD_OBJECT(CSceneObjectAnimSet3D);
+TG_RECORD_OBJECT(CSceneObjectRecord3D);
+TG_RECORD_OBJECT(CSceneObjectRecordAnimSet3D);
 TG_RECORD_OBJECT(CSceneObjectCharPos2D);
 TG_RECORD_OBJECT(CSceneObjectCharPos3D);
 // Stand-ins until the 2D and sound libraries replace their loaders.

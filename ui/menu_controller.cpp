@@ -16,7 +16,7 @@
 #include "persist/settings.h"
 #include "scene/object_sound.h"
 #include "scene/scene.h"
-#include "scene/scene_3d_state.h"
+#include "render/scene_3d_state.h"
 #include "scene/scene_node.h"
 #include "script/script_threads.h"
 #include "text/text_db.h"

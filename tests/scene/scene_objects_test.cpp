@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "scene/scene.h"
-#include "scene/scene_3d_state.h"
+#include "render/scene_3d_state.h"
 #include "tests/scene/scene_fixture.h"
 
 TEST(SceneObjects, CameraSetsViewProjectionAndTellsTheScene) {
@@ -63,7 +63,7 @@ TEST(SceneObjects, LightsTakeSlotsUpToEight) {
   auto* fog = static_cast<CSceneObjectLight*>(nodes[3]->GetObject(ObjectTypeFog));
   EXPECT_EQ(fog->Slot(), 4);
   EXPECT_EQ(Scene3DState().lights[3].type, ObjectTypeFog);
-  EXPECT_EQ(Scene3DState().lights[3].record, fog->GetProps());
+  EXPECT_TRUE(Scene3DState().fogEnabled);  // a shown fog drives the fog, its slot is never lit
   EXPECT_FATAL(nodes[8]->Show(), "Out of lights!");
 
   // Showing again keeps one slot; hiding frees it for the next light.

@@ -1,4 +1,4 @@
-#include "scene/matrix4.h"
+#include "render/matrix4.h"
 
 #include <cmath>
 

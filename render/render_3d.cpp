@@ -1,0 +1,212 @@
+#include "render/render_3d.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "engine/engine_clock.h"
+#include "engine/engine_values.h"
+#include "render/draw_list.h"
+#include "render/model_resource.h"
+#include "render/scene_3d_state.h"
+#include "render/texture.h"
+#include "resources/resource_manager.h"
+
+namespace {
+TMatrix4 KeyMatrix(const std::array<float, 12>& key) {
+  TMatrix4 m = TMatrix4::Identity();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) m.m[r][c] = key[size_t(r * 3 + c)];
+  return m;
+}
+}  // namespace
+
+void DrawRange(int firstIndex, int count) {
+  const TBoundIndices& bound = BoundIndices();
+  if (!bound.data || firstIndex < 0 || count <= 0 || firstIndex >= bound.count) return;
+  count = std::min(count, bound.count - firstIndex);
+  const int size = bound.type == GL_UNSIGNED_SHORT ? 2 : 1;
+  glDrawElements(GL_TRIANGLES, count, bound.type,
+                 static_cast<const uint8_t*>(bound.data) + size_t(firstIndex) * size);
+}
+
+CRender3D::CRender3D(float outlineWidth, const char* modelFile, int shadowType, int pass)
+    : CRenderBase(Renderer3D, pass, 0, 0), shadowType_(shadowType), outlineWidth_(outlineWidth) {
+  if (!modelFile || !*modelFile || !HasResourceManager()) return;
+  fileId_ = ResourceManager().FindFile(modelFile);
+  if (fileId_ < 0) return;
+  model_ = dynamic_cast<CResource3D*>(ResourceManager().AttachResource(fileId_));
+  if (!model_) {
+    ResourceManager().Detach(fileId_);
+    fileId_ = -1;
+  }
+}
+
+CRender3D::CRender3D(CResource3D* model, int shadowType, int pass)
+    : CRenderBase(Renderer3D, pass, 0, 0), model_(model), shadowType_(shadowType) {}
+
+CRender3D::~CRender3D() {
+  ClearMatrixTrack();
+  if (fileId_ >= 0 && HasResourceManager()) ResourceManager().Detach(fileId_);
+}
+
+int CRender3D::LoadMatrixTrack(const char* file) {
+  ClearMatrixTrack();
+  if (!file || !*file || !HasResourceManager()) return 0;
+  int id = ResourceManager().FindFile(file);
+  if (id < 0) return 0;
+  // Tracks are 3D files of archive type 6 (a model resource) or 0 (bytes).
+  const CResourceFile* entry = ResourceManager().File(id);
+  if (!entry) return 0;
+  if (entry->type == 6) {
+    auto* model = dynamic_cast<CResource3D*>(ResourceManager().AttachResource(id));
+    if (!model) return 0;
+    trackFileId_ = id;
+    if (model->Model().hasTrack) track_ = model->Model().track;
+  } else if (entry->type == 0) {
+    int size = 0;
+    const void* bytes = ResourceManager().Attach(id, &size);
+    if (!bytes) return 0;
+    trackFileId_ = id;
+    TModelFile file3d;
+    ReadModelFile(static_cast<const uint8_t*>(bytes), size_t(size), file3d);
+    if (file3d.hasTrack) track_ = file3d.track;
+  }
+  trackStart_ = -1;
+  key_ = 0;
+  looped_ = false;
+  return track_.Count();
+}
+
+int CRender3D::LoadMatrixTrack(const TModelTrack& track) {
+  ClearMatrixTrack();
+  track_ = track;
+  return track_.Count();
+}
+
+void CRender3D::ClearMatrixTrack() {
+  if (trackFileId_ >= 0 && HasResourceManager()) ResourceManager().Detach(trackFileId_);
+  trackFileId_ = -1;
+  track_ = TModelTrack();
+  trackStart_ = -1;
+  key_ = 0;
+  looped_ = false;
+}
+
+int CRender3D::TrackLength() const {
+  return track_.times.empty() ? 0 : int(float(track_.times.back()) * speed_);
+}
+
+bool CRender3D::EvaluateTrack(int now, TMatrix4& model) {
+  const int keys = track_.Count();
+  if (keys == 0) {
+    model = base_;
+    return true;
+  }
+  if (trackStart_ < 0) trackStart_ = now;
+  float t = float(now - trackStart_);
+  const float last = float(track_.times.back()) * speed_;
+  int j = std::min(key_, keys - 1);
+  // One key, or a track whose keys all lie at 0 (it would wrap for ever):
+  // key 0 holds.
+  if (keys == 1 || last <= 0) {
+    j = 0;
+  } else {
+    while (t > float(track_.times[size_t(j)]) * speed_) {
+      if (phaseHook_) phaseHook_(phaseData_, j);
+      if (++j == keys) {
+        j = 0;
+        looped_ = true;
+        trackStart_ += int(last);
+        t -= last;
+        if (t == 0) t = 1;
+      }
+    }
+  }
+  key_ = j;
+  if (track_.Hidden(j)) return false;
+  TMatrix4 m = KeyMatrix(track_.keys[size_t(j)]);
+  if (j > 0) {
+    const float from = float(track_.times[size_t(j - 1)]) * speed_;
+    const float span = float(track_.times[size_t(j)]) * speed_ - from;
+    // After a hidden key the model jumps; keys of equal time too.
+    const float h = track_.Hidden(j - 1) || span <= 0 ? 1.0f : (t - from) / span;
+    const TMatrix4 a = KeyMatrix(track_.keys[size_t(j - 1)]);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 3; ++c) m.m[r][c] = a.m[r][c] + (m.m[r][c] - a.m[r][c]) * h;
+  }
+  model = m.Then(base_);
+  return true;
+}
+
+void CRender3D::StepMorph(int now) {
+  const int frames = model_ ? model_->FrameCount() : 0;
+  if (frames == 0) {
+    frame_ = 0;
+    return;
+  }
+  if (morphStart_ < 0) morphStart_ = now;
+  if (fixedFrame_ >= 0) {
+    frame_ = std::min(fixedFrame_, frames - 1);
+    return;
+  }
+  if (model_->FrameTime(frame_) < now - morphStart_) {
+    if (++frame_ >= frames) {
+      frame_ = 0;
+      finished_ = true;
+      morphStart_ = now;
+    }
+  }
+}
+
+void CRender3D::Update() {
+  if (!Visible()) {
+    morphStart_ = -1;
+    frame_ = 0;
+  }
+}
+
+void CRender3D::ApplyMaterial(int material) {
+  const TModelMaterial& m = model_->Materials()[size_t(material)];
+  CResourceTexture* texture = model_->MaterialTexture(material);
+  if (texture) {
+    texture->Select(0, 0);
+    if (texture->AlphaKind() != 0) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+  } else {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, m.diffuse);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m.specular);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, m.emission);
+  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.shininess, 0.0f, 128.0f));
+}
+
+void CRender3D::Draw() {
+  // A fake shadow stands in for real shadows only while they are off.
+  if (shadowType_ == ShadowFake && EngineValues().realShadows) return;
+  if (!model_) return;
+  const int now = EngineClock();
+  TMatrix4 model;
+  if (!EvaluateTrack(now, model)) return;
+  LoadMatrices(model, false);
+  StepMorph(now);
+  if (!DrawList().GlEnabled()) return;
+  for (int i = 0; i < int(model_->Materials().size()); ++i) {
+    const TModelMaterial& m = model_->Materials()[size_t(i)];
+    glColor4f(1, 1, 1, 1);
+    ApplyMaterial(i);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
+    if (m.firstIndex >= 0 && model_->GetFrameBuffers(frame_)) DrawRange(m.firstIndex, m.indexCount);
+  }
+}
