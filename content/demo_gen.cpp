@@ -3,7 +3,8 @@
 // tgsound, fonts, the project file and the text databases made by tgfont,
 // tgproject and tgtext; everything goes into "resource.res", and
 // "patch000.res" replaces one picture to show that patches win.
-//   tgdemo --out GAMEDIR --work DIR --content DIR --tgfont P --tgproject P --tgsound P --tgtext P --tgvideo P
+//   tgdemo --out GAMEDIR --work DIR --content DIR --tgfont P --tgproject P --tgsound P --tgtext P
+//   --tgvideo P --tgmodel P
 
 #include <cairo.h>
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/tgmodel/model_writer.h"
 #include "tools/tgpack/archive_writer.h"
 #include "tools/tgpic/picture_encoder.h"
 
@@ -574,6 +576,190 @@ TArchiveEntry Entry(const std::string& name, int type, std::vector<uint8_t> data
   return e;
 }
 
+// ---- the 3D demo scene ----
+
+// A flat floor of 12 x 12 units at z = 0, its top facing up.
+std::vector<uint8_t> FloorModel() {
+  TModelWriteSpec spec;
+  TModelMaterial m;
+  const float tile[4] = {0.45f, 0.5f, 0.42f, 1};
+  std::copy(tile, tile + 4, m.diffuse);
+  m.specular[0] = m.specular[1] = m.specular[2] = 0.1f;
+  m.shininess = 8;
+  spec.hasMesh = true;
+  const int n = 8;  // a grid, so the lights fall off across it
+  for (int y = 0; y <= n; ++y)
+    for (int x = 0; x <= n; ++x)
+      AppendPlainVertex(spec.vertices, -6 + 12.0f * x / n, -6 + 12.0f * y / n, 0, 0, 0, 1, float(x),
+                        float(y));
+  spec.vertexCount = (n + 1) * (n + 1);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      uint16_t a = uint16_t(y * (n + 1) + x), b = uint16_t(a + 1), c = uint16_t(a + n + 1),
+               d = uint16_t(c + 1);
+      for (uint16_t i : {a, b, d, a, d, c}) spec.indices.push_back(i);
+    }
+  m.firstIndex = 0;
+  m.indexCount = int(spec.indices.size());
+  spec.materials.push_back(m);
+  return WriteModelFile(spec);
+}
+
+// A double pyramid of two colours (top and bottom halves), 1.6 high.
+std::vector<uint8_t> SpinnerModel() {
+  TModelWriteSpec spec;
+  spec.hasMesh = true;
+  const float ring[4][2] = {{0.7f, 0}, {0, 0.7f}, {-0.7f, 0}, {0, -0.7f}};
+  auto face = [&](const float* a, const float* b, const float* c) {
+    float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    float v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    float nrm[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                    u[0] * v[1] - u[1] * v[0]};
+    float len = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
+    for (const float* p : {a, b, c}) {
+      AppendPlainVertex(spec.vertices, p[0], p[1], p[2], nrm[0] / len, nrm[1] / len, nrm[2] / len,
+                        0, 0);
+      spec.indices.push_back(uint16_t(spec.vertexCount++));
+    }
+  };
+  const float top[3] = {0, 0, 1.6f}, bottom[3] = {0, 0, 0.05f};
+  for (int half = 0; half < 2; ++half) {
+    TModelMaterial m;
+    m.diffuse[0] = half ? 0.2f : 0.95f, m.diffuse[1] = half ? 0.45f : 0.6f;
+    m.diffuse[2] = half ? 0.9f : 0.1f;
+    m.shininess = 40;
+    m.specular[0] = m.specular[1] = m.specular[2] = 0.5f;
+    m.firstIndex = int(spec.indices.size());
+    for (int k = 0; k < 4; ++k) {
+      const float a[3] = {ring[k][0], ring[k][1], 0.8f};
+      const float b[3] = {ring[(k + 1) % 4][0], ring[(k + 1) % 4][1], 0.8f};
+      // Corners in the order that makes (b - a) x (c - a) point outwards.
+      if (half == 0)
+        face(a, b, top);
+      else
+        face(b, a, bottom);
+    }
+    m.indexCount = int(spec.indices.size()) - m.firstIndex;
+    spec.materials.push_back(m);
+  }
+  return WriteModelFile(spec);
+}
+
+// A matrix track that turns a model once around z in 4 s (45-degree keys).
+std::vector<uint8_t> SpinTrack() {
+  TModelWriteSpec spec;
+  spec.hasTrack = true;
+  for (int k = 0; k <= 8; ++k) {
+    double a = k * M_PI / 4;
+    float c = float(std::cos(a)), s = float(std::sin(a));
+    const float rows[3][4] = {{c, -s, 0, 0}, {s, c, 0, 0}, {0, 0, 1, 0}};
+    spec.track.times.push_back(uint32_t(k * 500));
+    spec.track.keys.push_back(TrackKeyFromRows(rows));
+  }
+  return WriteModelFile(spec);
+}
+
+// A red flag on a pole line, waving by eight morph frames of 100 ms.
+std::vector<uint8_t> FlagModel() {
+  TModelWriteSpec spec;
+  spec.hasMesh = true;
+  const int columns = 9, rows = 4;
+  auto wave = [&](int x, int frame) {
+    return x == 0 ? 0.0f : float(0.18 * x / (columns - 1) * std::sin(x * 0.9 - frame * M_PI / 4));
+  };
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x)
+      AppendPlainVertex(spec.vertices, -1.2f + 2.4f * x / (columns - 1), wave(x, 0),
+                        1.4f + 1.2f * y / (rows - 1), 0, 1, 0, 0, 0);
+  spec.vertexCount = columns * rows;
+  // Both sides: the front faces the camera (+y), the back the other way.
+  for (int side = 0; side < 2; ++side)
+    for (int y = 0; y + 1 < rows; ++y)
+      for (int x = 0; x + 1 < columns; ++x) {
+        uint16_t a = uint16_t(y * columns + x), b = uint16_t(a + 1), c = uint16_t(a + columns),
+                 d = uint16_t(c + 1);
+        if (side == 0)
+          for (uint16_t i : {a, d, b, a, c, d}) spec.indices.push_back(i);
+        else
+          for (uint16_t i : {a, b, d, a, d, c}) spec.indices.push_back(i);
+      }
+  TModelMaterial m;
+  m.diffuse[0] = 0.85f, m.diffuse[1] = 0.12f, m.diffuse[2] = 0.1f;
+  m.specular[0] = m.specular[1] = m.specular[2] = 0.15f;
+  m.shininess = 10;
+  m.firstIndex = 0;
+  m.indexCount = int(spec.indices.size());
+  spec.materials.push_back(m);
+  for (int frame = 0; frame < 8; ++frame) {
+    TModelFrame f;
+    f.time = (frame + 1) * 100;
+    if (frame > 0)
+      for (int y = 0; y < rows; ++y) {
+        std::vector<float> sextets;
+        for (int x = 0; x < columns; ++x) {
+          const float values[6] = {-1.2f + 2.4f * x / (columns - 1),
+                                   wave(x, frame),
+                                   1.4f + 1.2f * y / (rows - 1),
+                                   0,
+                                   1,
+                                   0};
+          sextets.insert(sextets.end(), values, values + 6);
+        }
+        AppendMorphRecord(f.records, 0, sextets);
+      }
+    EndMorphFrame(f.records);
+    spec.frames.push_back(f);
+  }
+  return WriteModelFile(spec);
+}
+
+TRgbaImage PaintWood() {
+  TCanvas canvas(128, 128);
+  cairo_t* cr = canvas.cr;
+  cairo_set_source_rgb(cr, 0.62, 0.42, 0.2);
+  cairo_paint(cr);
+  for (int plank = 0; plank < 4; ++plank) {
+    cairo_set_source_rgb(cr, 0.45 + 0.05 * (plank % 2), 0.3, 0.14);
+    cairo_rectangle(cr, 0, plank * 32 + 29, 128, 3);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgb(cr, 0.35, 0.22, 0.1);
+  cairo_set_line_width(cr, 10);
+  cairo_rectangle(cr, 5, 5, 118, 118);
+  cairo_stroke(cr);
+  return canvas.Image();
+}
+
+TRgbaImage PaintBackdrop() {
+  TCanvas canvas(kWidth, kHeight);
+  cairo_t* cr = canvas.cr;
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kHeight);
+  cairo_pattern_add_color_stop_rgb(sky, 0, 0.22, 0.36, 0.62);
+  cairo_pattern_add_color_stop_rgb(sky, 0.6, 0.75, 0.7, 0.62);
+  cairo_pattern_add_color_stop_rgb(sky, 1, 0.3, 0.28, 0.25);
+  cairo_set_source(cr, sky);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sky);
+  return canvas.Image();
+}
+
+void AddDemo3D(std::vector<TArchiveEntry>& entries, const std::string& work,
+               const std::string& content) {
+  const std::string crate = work + "/Crate.3d";
+  Run(Quote(Arg("tgmodel")) + " build " + Quote(crate) + " " +
+      Quote(content + "/demo3d/crate.obj") + " --texture-dir '\\Scenes\\Demo3D\\' >/dev/null");
+  entries.push_back(
+      Entry("\\Scenes\\Demo3D\\Demo3D.scn", 0, SceneBytes(content + "/demo3d/Demo3D.scn")));
+  entries.push_back(Entry("\\Scenes\\Demo3D\\Crate.3d", 6, ReadBytes(crate)));
+  entries.push_back(Entry("\\Scenes\\Demo3D\\Floor.3d", 6, FloorModel()));
+  entries.push_back(Entry("\\Scenes\\Demo3D\\Spinner.3d", 6, SpinnerModel()));
+  entries.push_back(Entry("\\Scenes\\Demo3D\\Spin.3d", 0, SpinTrack()));
+  entries.push_back(Entry("\\Scenes\\Demo3D\\Flag.3d", 6, FlagModel()));
+  entries.push_back(Entry("\\Scenes\\Demo3D\\crate.pic", 2, Picture(PaintWood(), PictureCodecRle)));
+  entries.push_back(
+      Entry("\\Scenes\\Demo3D\\Backdrop.pic", 2, Picture(PaintBackdrop(), PictureCodecBlock)));
+}
+
 }  // namespace
 
 // The demo's intro clip: a title card with a magnifying glass sweeping over
@@ -752,6 +938,8 @@ int main(int argc, char** argv) {
     entries.push_back(
         Entry(std::string("\\Sounds\\") + s.name + ".ogg", 0, ReadBytes(base + ".snd")));
   }
+
+  AddDemo3D(entries, work, content);
 
   std::vector<TArchiveResolution> resolutions = {{kWidth, kHeight}, {kWidth / 2, kHeight / 2}};
   WriteBytes(out + "/resource.res", WriteArchive(resolutions, entries));
