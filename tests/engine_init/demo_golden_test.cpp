@@ -23,9 +23,12 @@
 #include "platform/audio_device.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/font.h"
+#include "render/scene_3d_state.h"
 #include "resources/resource_manager.h"
 #include "runtime/engine_runtime.h"
 #include "scene/scene.h"
+#include "scene/scene_node.h"
+#include "scene/scene_object.h"
 #include "tests/engine_init/wide_game.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/test_support.h"
@@ -323,4 +326,59 @@ TEST_F(DemoGoldenTest, AWideProjectsFullScreenBackgroundFillsTheWindow) {
     WritePng(std::string(getenv("TG_BINARY_DIR")) + "/wide_100_actual.png", frame.rgba, frame.width,
              frame.height);
   EXPECT_LE(bad, frame.width * frame.height / 500) << "pixels off by more than " << kTolerance;
+}
+
+namespace {
+// The 3D demo scene's node `name`, found through the scene that holds its
+// sun light (the scene shows it at load).
+CSceneNode* Demo3DNode(const char* name) {
+  for (const TLightSlot& slot : Scene3DState().lights)
+    if (slot.owner) {
+      auto* light = static_cast<const CSceneObject*>(slot.owner);
+      if (light->Node() && light->Node()->Scene()) return light->Node()->Scene()->FindNode(name);
+    }
+  return nullptr;
+}
+
+// Lit models of byte and 16-bit indices, a tracked one, a morphing one:
+// the frame at 1500 ms against its reference, and what hiding the sun or
+// showing the mist changes.
+void Check3DFrame(const TImage& frame, const char* name) {
+  std::string golden = std::string(getenv("TG_SOURCE_DIR")) + "/tests/engine_init/golden/" + name;
+  if (getenv("TG_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(WritePng(golden, frame.rgba, frame.width, frame.height));
+    return;
+  }
+  TImage reference;
+  ASSERT_TRUE(ReadPng(golden, reference)) << golden;
+  int bad = Mismatches(frame, reference, kTolerance);
+  if (bad)
+    WritePng(std::string(getenv("TG_BINARY_DIR")) + "/" + name + ".actual.png", frame.rgba,
+             frame.width, frame.height);
+  EXPECT_LE(bad, frame.width * frame.height / 500) << "pixels off by more than " << kTolerance;
+}
+}  // namespace
+
+TEST_F(DemoGoldenTest, TheLit3DSceneMatchesItsReferenceAndNeedsItsSun) {
+  Start("\\Scenes\\Demo3D\\Demo3D.scn");
+  if (IsSkipped()) return;
+  ASSERT_TRUE(platform_->boxes.empty()) << platform_->boxes[0];
+  TImage lit = HalfSize(RunUntil(1500));
+  Check3DFrame(lit, "demo3d_1500.png");
+  CSceneNode* sun = Demo3DNode("Sun");
+  ASSERT_NE(sun, nullptr);
+  sun->Hide();
+  TImage dark = HalfSize(RunUntil(1500 + 1));
+  EXPECT_GT(Mismatches(lit, dark, kTolerance), lit.width * lit.height / 20)
+      << "hiding the sun must darken the models";
+}
+
+TEST_F(DemoGoldenTest, TheMistFogsTheFar3DScene) {
+  Start("\\Scenes\\Demo3D\\Demo3D.scn");
+  if (IsSkipped()) return;
+  CSceneNode* mist = Demo3DNode("Mist");
+  ASSERT_NE(mist, nullptr);
+  mist->Show();
+  TImage fogged = HalfSize(RunUntil(1500));
+  Check3DFrame(fogged, "demo3d_fog_1500.png");
 }
