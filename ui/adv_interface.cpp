@@ -129,6 +129,31 @@ TSavedPos ToSaved(const CharacterPos& pos) {
   return saved;
 }
 
+// The centres of every hotspot's cells, in one pass over the click grid.
+class THotspotCentres {
+ public:
+  explicit THotspotCentres(const WalkGrid& grid)
+      : cellWidth_(grid.CellWidth()), cellHeight_(grid.CellHeight()) {
+    for (int row = 0; row < grid.Height(); ++row)
+      for (int column = 0; column < grid.Width(); ++column) {
+        const int id = grid.Cell(column, row);
+        sumX_[id] += column;
+        sumY_[id] += row;
+        ++count_[id];
+      }
+  }
+  bool Centre(int id, int& x, int& y) const {
+    if (id < 1 || id > kEventTableSlots || count_[id] == 0) return false;
+    x = static_cast<int>(sumX_[id] * cellWidth_ / count_[id] + cellWidth_ / 2);
+    y = static_cast<int>(sumY_[id] * cellHeight_ / count_[id] + cellHeight_ / 2);
+    return true;
+  }
+
+ private:
+  int cellWidth_, cellHeight_;
+  long long sumX_[256] = {}, sumY_[256] = {}, count_[256] = {};
+};
+
 }  // namespace
 
 CAdvInterface* AdvInterface() { return g_interface; }
@@ -659,15 +684,18 @@ void CAdvInterface::ShowHelpMarkers() {
   CSceneNode* source = UiNode(config_.cursorHelp);
   if (!source || !scene_) return;
   const TEventTable& table = inventory_.Held() ? itemTable_ : hotspotTable_;
+  const THotspotCentres centres(scene_->ClickGrid());
   int index = 0;
   for (int id = 1; id <= kEventTableSlots; ++id) {
     CScriptEvent* event = table.Resolve(id);
     int x, y;
-    if (!event || !HotspotCenter(id, x, y)) continue;
+    if (!event || !centres.Centre(id, x, y)) continue;
     CSceneNode* marker = ui_->CloneNode(source);
     if (!marker) continue;
     PlaceOnTop(marker, kHelpOrderLevel, index++);
-    SetNodePos(marker, static_cast<float>(x - ScrollX()), static_cast<float>(y - ScrollY()));
+    // Placed in the scene, so it stays on its hotspot while the camera moves.
+    marker->Props()->ScrollX = marker->Props()->ScrollY = 1;
+    SetNodePos(marker, static_cast<float>(x), static_cast<float>(y));
     marker->Show();
     helpMarkers_.push_back(marker);
   }
@@ -687,20 +715,7 @@ int CAdvInterface::HotspotAt(int sceneX, int sceneY) const {
 }
 
 bool CAdvInterface::HotspotCenter(int id, int& x, int& y) const {
-  if (!scene_ || id < 1 || id > kEventTableSlots) return false;
-  const WalkGrid& grid = scene_->ClickGrid();
-  long long sx = 0, sy = 0, n = 0;
-  for (int row = 0; row < grid.Height(); ++row)
-    for (int column = 0; column < grid.Width(); ++column)
-      if (grid.Cell(column, row) == id) {
-        sx += column;
-        sy += row;
-        ++n;
-      }
-  if (n == 0) return false;
-  x = static_cast<int>(sx * grid.CellWidth() / n + grid.CellWidth() / 2);
-  y = static_cast<int>(sy * grid.CellHeight() / n + grid.CellHeight() / 2);
-  return true;
+  return scene_ && THotspotCentres(scene_->ClickGrid()).Centre(id, x, y);
 }
 
 int CAdvInterface::HotspotIdOfNode(const char* nodeName) const {

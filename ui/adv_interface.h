@@ -229,6 +229,8 @@ class CAdvInterface : public CProcess, public ISaveGameHost {
   int ScrollX() const { return static_cast<int>(camera_.scrollX); }
   int ScrollY() const { return static_cast<int>(camera_.scrollY); }
   int PendingDelayedCalls() const;
+  // The help markers over the scene's hotspots (mode 6).
+  const std::vector<CSceneNode*>& HelpMarkers() const { return helpMarkers_; }
   int ScreenWidth() const;
   int ScreenHeight() const;
 

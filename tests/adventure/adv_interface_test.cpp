@@ -654,6 +654,13 @@ TEST_F(AdvInterfaceTest, ModeTransitions) {
       EXPECT_TRUE(FramesUntil(s.mode)) << step;
     }
     EXPECT_EQ(adv_->Mode(), s.mode) << step;
+    if (s.mode == ModeHelpScene) {
+      // Markers over the hotspots with a usable event: pA and pCorner, at
+      // the centre of their cells.
+      ASSERT_EQ(adv_->HelpMarkers().size(), 2u);
+      EXPECT_EQ(adv_->HelpMarkers()[0]->Props()->PosX, 196);
+      EXPECT_EQ(adv_->HelpMarkers()[0]->Props()->PosY, 196);
+    }
   }
   // The inventory panel slid from the closed position to the open one.
   EXPECT_FALSE(adv_->Inventory().PanelExists());
