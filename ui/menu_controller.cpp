@@ -517,8 +517,9 @@ void MenuController::Do(int action, ScriptThreadSlot* slot) {
       ShowPage(MenuPageDisplay);
       break;
     case MenuLanguages:
-      RefreshLanguageLabels();
+      // The arrows are shown with the page; the labels sit between them.
       ShowPage(MenuPageLanguages);
+      RefreshLanguageLabels();
       break;
     case MenuBackToSettings:
       BackToSettings();

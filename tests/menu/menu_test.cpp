@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine_clock.h"
+#include "engine/engine_values.h"
 #include "engine/event_queue.h"
 #include "persist/save_file.h"
 #include "persist/settings.h"
@@ -18,12 +19,14 @@
 #include "scene/object_text.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
+#include "script/script_registry.h"
 #include "script/script_threads.h"
 #include "tests/persist/persist_test_util.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/text_render/text_font_fixture.h"
 #include "text/text_db.h"
+#include "ui/adv_interface.h"
 #include "ui/credits_roll.h"
 #include "ui/menu_controller.h"
 #include "ui/ui_manager.h"
@@ -44,6 +47,7 @@ std::string MenuSceneText() {
     s += Picture(name);
   s += Picture("Titulky", 300, 450) + Picture("TitulkyChecked", 300, 450);
   s += Picture("RelCursor", 300, 770) + Picture("RelCursorChecked", 300, 770);
+  s += Picture("ArrowTextBack", 700, 600) + Picture("ArrowTextNext", 1200, 600);
   return s;
 }
 
@@ -53,18 +57,48 @@ const char* kInterfaceText =
     "<node>\nName=Mus_Venkov\n</node>\n<node>\nName=Mus_Londyn\n</node>\n"
     "<node>\nName=Mus_Oscari\n</node>\n";
 
+std::string EnglishTextDb() {
+  TBytes db = MakeTextDb({{1, "XX"}, {100016, "back"}, {100048, "options"}});
+  return std::string(db.begin(), db.end());
+}
+
 std::string TextDb() {
   std::string longLabel(200, 'W');  // 10000 units wide
-  TBytes db = MakeTextDb(
-      {{1, "XX"},           {7, "Park"},           {9, longLabel.c_str()}, {100008, "music"},
-       {100013, "display"}, {100016, "back"},      {100018, "badload"},    {100019, "auto"},
-       {100020, "free"},    {100021, "save"},      {100022, "load"},       {100023, "noauto"},
-       {100024, "saved"},   {100025, "notsaved"},  {100031, "no"},         {100037, "voices"},
-       {100038, "sounds"},  {100039, "subtitles"}, {100041, "aspect"},     {100042, "full"},
-       {100043, "notice"},  {100046, "new"},       {100047, "continue"},   {100048, "settings"},
-       {100050, "extras"},  {100051, "quit"},      {100052, "sure"},       {100053, "yes"},
-       {100054, "volumes"}, {100055, "titles"},    {100060, "credits"},    {100061, "stats"},
-       {100070, "end"}});
+  TBytes db = MakeTextDb({{1, "XX"},
+                          {7, "Park"},
+                          {9, longLabel.c_str()},
+                          {100008, "music"},
+                          {100013, "display"},
+                          {100016, "back"},
+                          {100018, "badload"},
+                          {100019, "auto"},
+                          {100020, "free"},
+                          {100021, "save"},
+                          {100022, "load"},
+                          {100023, "noauto"},
+                          {100024, "saved"},
+                          {100025, "notsaved"},
+                          {100026, "system"},
+                          {100031, "no"},
+                          {100037, "voices"},
+                          {100038, "sounds"},
+                          {100039, "subtitles"},
+                          {100041, "aspect"},
+                          {100042, "full"},
+                          {100043, "notice"},
+                          {100046, "new"},
+                          {100047, "continue"},
+                          {100048, "settings"},
+                          {100050, "extras"},
+                          {100051, "quit"},
+                          {100052, "sure"},
+                          {100053, "yes"},
+                          {100054, "volumes"},
+                          {100055, "titles"},
+                          {100056, "languages"},
+                          {100060, "credits"},
+                          {100061, "stats"},
+                          {100070, "end"}});
   return std::string(db.begin(), db.end());
 }
 
@@ -120,7 +154,10 @@ class MenuTest : public ::testing::Test {
     archive_ = std::make_unique<CSceneArchive>(std::vector<std::pair<std::string, std::string>>{
         {"\\Scenes\\Menu\\Menu.scn", MenuSceneText()},
         {"\\Scenes\\UI\\UI.scn", kInterfaceText},
-        {"\\Output\\TextDB.cze", TextDb()}});
+        {"\\Output\\TextDB.cze", TextDb()},
+        {"\\Output\\TextDB.eng", EnglishTextDb()},
+        {"\\Scenes\\Doma\\Doma.scn", "<scene>\n</scene>\n"},
+        {"\\Scenes\\Attic\\Attic.scn", "<scene>\n</scene>\n"}});
     menuScene_.Load();
     uiScene_.Load();
   }
@@ -429,6 +466,147 @@ TEST_F(MenuTest, DisplayAndSubtitleBoxesChangeTheirSettingOnly) {
   EXPECT_EQ(AspectRatio.Get(), 1);
   Press(100016);
   EXPECT_EQ(menu_->ActivePage(), MenuPageSettings);
+}
+
+TEST_F(MenuTest, TheLanguagePageCyclesTheTextLanguageAndReloadsTheTexts) {
+  TMenuConfig config;
+  config.textLanguages = {"cze", "eng"};
+  config.textsBack = "ArrowTextBack";
+  config.textsForward = "ArrowTextNext";
+  const std::string startup = EngineValues().language;
+  EngineValues().language = "CZE";  // "sys" follows it
+  Build(config);
+  EngineValues().language = startup;
+  EXPECT_STREQ(TextLanguage(), "cze");
+  Open();
+  Press(100048);
+  Press(100056);
+  ASSERT_EQ(menu_->ActivePage(), MenuPageLanguages);
+  EXPECT_EQ(menu_->LanguageLabel(1), nullptr) << "voices have no arrows here";
+  auto label = [&] {
+    CSceneNode* node = menu_->LanguageLabel(0);
+    auto* text = node ? dynamic_cast<CSceneObjectText*>(node->TextObject()) : nullptr;
+    return text ? Utf16ToUtf8(text->OverrideText().c_str()) : std::string("none");
+  };
+  EXPECT_EQ(label(), "system");
+  // Centred between the back arrow's position and the forward arrow's
+  // right and bottom edges.
+  CSceneNode* node = menu_->LanguageLabel(0);
+  float l, r, t, b;
+  ASSERT_TRUE(Node("ArrowTextNext")->Bounds(true, l, r, t, b));
+  EXPECT_FLOAT_EQ(r, 1220);
+  EXPECT_FLOAT_EQ(node->Props()->PosX, (700 + r) / 2);
+  EXPECT_FLOAT_EQ(node->Props()->PosY, (600 + b) / 2);
+  EXPECT_FLOAT_EQ(node->Props()->ScaleX, 0.7f);
+  const char* expected[] = {
+      "\xC4\x8C"
+      "e\xC5\xA1tina",
+      "English", "system", "English"};
+  const int arrows[] = {1, 1, 1, 0};
+  for (int i = 0; i < 4; ++i) {
+    Press(arrows[i], TMenuWidgetInfo::Arrow);
+    EXPECT_EQ(label(), expected[i]) << i;
+  }
+  EXPECT_STREQ(LangTexts.Code(), "eng");
+  Press(100016);
+  ASSERT_EQ(menu_->ActivePage(), MenuPageSettings);
+  EXPECT_EQ(menu_->LanguageLabel(0), nullptr);
+  EXPECT_STREQ(TextLanguage(), "eng");
+  EXPECT_EQ(Utf16ToUtf8(GetText(100048)), "options");
+}
+
+// The menu in the running game: the adventure interface enters the scenes,
+// remembers the way back and saves and loads.
+CScriptScene g_menuScene("Menu", "\\Scenes\\Menu\\Menu.scn", 142);
+CScriptScene g_homeScene("Doma", "\\Scenes\\Doma\\Doma.scn", 7);
+CScriptEvent g_menuStart(nullptr, OpenMenu, "Menu", EventSceneStart, CursorInactive, -1);
+
+class CAdvHost : public IMenuHost {
+ public:
+  explicit CAdvHost(CAdvInterface& adv) : adv_(adv) {}
+  bool HasReturnScene() override { return adv_.ReturnScene() != nullptr; }
+  void ReturnToScene() override { adv_.ReturnFromMenu(); }
+  void EnterNewGame(const char* name) override {
+    adv_.EnterScene(FindScriptScene(name), nullptr, nullptr);
+  }
+  int LoadGame(const char* base) override { return adv_.Load(base); }
+  bool SaveGame(const char* base) override { return adv_.Save(base); }
+  void SetInterfaceState(bool c, bool b, bool l, bool i) override {
+    adv_.SetInterfaceState(c, b, l, i);
+  }
+  void SetMenuEscape(void (*hook)()) override { adv_.Config().hooks.menuEscape = hook; }
+  void SaveAtExit() override { adv_.SaveAtExit(); }
+  bool ClickFlag() override { return adv_.ClickFlag(); }
+  void ClearClickFlag() override { adv_.ClearClickFlag(); }
+
+ private:
+  CAdvInterface& adv_;
+};
+
+TEST_F(MenuTest, RoundTripsThroughTheAdventureInterfaceAndAFailedLoadChangesNothing) {
+  CAdvInterface adv(&uiScene_, &g_menuScene, TAdvInterfaceConfig());
+  CAdvHost host(adv);
+  menu_ = std::make_unique<MenuController>(TMenuConfig(), &g_menuScene, &uiScene_, &host);
+  auto escape = [&] {
+    adv.HandleEvent(InputEvent{EventKeyPressed, 0, 0, 0});
+    adv.HandleEvent(InputEvent{EventKeyReleased, 0, 0, 0});
+    Settle();
+  };
+  adv.EnterScene(&g_menuScene, nullptr, nullptr);
+  Settle();
+  ASSERT_EQ(menu_->ActivePage(), MenuPageMain);
+  EXPECT_TRUE(menu_->ContinueButton()->disabled);
+  EXPECT_FALSE(SaveFileExists("Dorno7Save0")) << "entering the menu writes no autosave";
+
+  Press(100046);
+  EXPECT_EQ(adv.CurrentScene(), &g_homeScene);
+  EXPECT_TRUE(SaveFileExists("Dorno7Save0"));
+  storyValue_ = 3;
+  escape();
+  ASSERT_TRUE(adv.InMenu());
+  ASSERT_EQ(menu_->ActivePage(), MenuPageMain);
+  EXPECT_FALSE(menu_->ContinueButton()->disabled);
+  EXPECT_FALSE(menu_->SaveButton()->disabled);
+  Press(100021);
+  Press(2, TMenuWidgetInfo::Slot);
+  EXPECT_EQ(menu_->MessageText()->textId, 100024);
+  Press(100016);
+  escape();  // Escape on the main page continues
+  EXPECT_EQ(adv.CurrentScene(), &g_homeScene);
+  EXPECT_EQ(storyValue_.Get(), 3);
+
+  // A savegame of a scene that is gone: message 100018, the game as it was.
+  auto* attic = new CScriptScene("Attic", "\\Scenes\\Attic\\Attic.scn", 7);
+  adv.EnterScene(attic, nullptr, nullptr);
+  storyValue_ = 8;
+  escape();
+  Press(100021);
+  Press(3, TMenuWidgetInfo::Slot);
+  EXPECT_EQ(menu_->MessageText()->textId, 100024);
+  Press(100016);
+  Press(100047);
+  ASSERT_EQ(adv.CurrentScene(), attic);
+  adv.EnterScene(&g_homeScene, nullptr, nullptr);
+  delete attic;
+  storyValue_ = 4;
+  escape();
+  Press(100022);
+  Press(3, TMenuWidgetInfo::Slot);
+  EXPECT_EQ(menu_->ActivePage(), MenuPageMessage);
+  EXPECT_EQ(menu_->MessageText()->textId, 100018);
+  EXPECT_EQ(storyValue_.Get(), 4);
+  EXPECT_TRUE(adv.InMenu());
+  EXPECT_EQ(adv.ReturnScene(), &g_homeScene) << "the way back stays";
+
+  // Slot 2 loads from the menu.
+  Press(100016);
+  Press(100022);
+  Press(2, TMenuWidgetInfo::Slot);
+  EXPECT_EQ(adv.CurrentScene(), &g_homeScene);
+  EXPECT_EQ(storyValue_.Get(), 3);
+  EXPECT_EQ(menu_->ActivePage(), MenuPageNone);
+  ReleaseScriptThreads();
+  menu_.reset();
 }
 
 TEST(CreditsList, HeadingsAndNameLinesAdvanceAsTheRollExpects) {
