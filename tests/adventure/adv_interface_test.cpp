@@ -574,6 +574,17 @@ TEST_F(AdvInterfaceTest, SmoothScrollPhases) {
   camera.Follow(1600, 600, 1920, 1200, false);
   EXPECT_FLOAT_EQ(camera.targetX, 640);
   EXPECT_FLOAT_EQ(camera.scrollX, 0);
+  // Ticks of 20 ms: the step length grows from 0.5 towards 1 by 0.1 a tick,
+  // the scroll rises without overshoot and rests on the target.
+  float last = camera.scrollX;
+  for (int tick = 0; tick < 200 && (tick == 0 || camera.axisX.Moving()); ++tick) {
+    camera.Update(1000 + 20 * tick);
+    EXPECT_GE(camera.scrollX, last);
+    EXPECT_LE(camera.scrollX, 640);
+    last = camera.scrollX;
+  }
+  EXPECT_FLOAT_EQ(camera.step, 1.0f);
+  EXPECT_FLOAT_EQ(camera.scrollX, 640);
   camera.Follow(3800, 600, 1920, 1200, true);
   EXPECT_FLOAT_EQ(camera.scrollX, 1920);
 }
