@@ -43,6 +43,8 @@ TEST(SaveTools, TgdumpReadsASavegameWrittenByTheEngine) {
   CAdvSave adv;
   CAdvLang lang("LangTexts", SaveMapGame);
   lang.SetCode("cze");
+  CSaveString url("EmailUrl", "", SaveMapGame);
+  url.Set("http://127.0.0.1:8080/api/v1/email");
   other = -2;
   value = 300;
   adv.heroPos.kind = TSavedPos::Pos3D;
@@ -61,10 +63,11 @@ TEST(SaveTools, TgdumpReadsASavegameWrittenByTheEngine) {
   ASSERT_EQ(pclose(pipe), 0) << output;
   for (const char* expected :
        {"magic2      0xAB57C8AF\n", "savedAt     2025-03-14 09:05\n",
-        "label       \"Kancelář\" (18 bytes)\n", "dataOffset  66\n", "records     5\n",
+        "label       \"Kancelář\" (18 bytes)\n", "dataOffset  66\n", "records     6\n",
         "  AdvInterface.Save  format 4, hero 3D 1.500 0.000 rotation 0.000, scene \"Park\", "
         "return none, return scene \"\"\n",
-        "  L.Dump.Value  300\n", "  LangTexts  language \"cze\"\n", "  Odd.Value  -2\n",
+        "  EmailUrl  text \"http://127.0.0.1:8080/api/v1/email\"\n", "  L.Dump.Value  300\n",
+        "  LangTexts  language \"cze\"\n", "  Odd.Value  -2\n",
         "  TP.Doma.Node_pDvere  cursor 3, text -1 \"Invalid text ID\"\n"})
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
 #endif
