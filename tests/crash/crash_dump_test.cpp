@@ -130,6 +130,28 @@ TEST(CrashDump, ASecondCrashLeavesTheFirstDumpAlone) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   EXPECT_EQ(ReadBytes(path), first);
+
+  // tgdump names the frames from the executable on disk, unless its build
+  // id is no longer the dump's.
+  const char* binary = getenv("TG_BINARY_DIR");
+  ASSERT_NE(binary, nullptr);
+  const std::string tgdump = std::string(binary) + "/tools/tgdump/tgdump crash ";
+  std::string output;
+  EXPECT_EQ(RunTool(tgdump + path, &output), 0) << output;
+  EXPECT_NE(output.find("signal: SIGABRT"), std::string::npos) << output;
+  EXPECT_NE(output.find("::AbortOnPurpose"), std::string::npos) << output;
+  TCrashDump dump = ParseCrashDump(first.data(), first.size());
+  ASSERT_FALSE(dump.buildId.empty());
+  std::vector<uint8_t> changed = first;
+  const std::string::size_type at =
+      std::string(changed.begin(), changed.end()).rfind(dump.executable) - 1;
+  changed[at] ^= 0xFF;  // the build id's last byte sits right before the path
+  const std::string changedPath = dir.path() + "/changed.dmp";
+  std::ofstream(changedPath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(changed.data()), std::streamsize(changed.size()));
+  EXPECT_EQ(RunTool(tgdump + changedPath, &output), 0) << output;
+  EXPECT_NE(output.find("(module changed)"), std::string::npos) << output;
+  EXPECT_EQ(output.find("::AbortOnPurpose"), std::string::npos) << output;
 }
 
 TEST(CrashDump, FixedBytesReadAsWrittenAndCutFilesAreReported) {
