@@ -51,6 +51,10 @@ CLoopbackServer::CLoopbackServer() : impl_(std::make_unique<TImpl>()) {
   answer("/upload_refused", 500, "no", 0);
   port = impl_->server.bind_to_any_port("127.0.0.1");
   impl_->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+  // A stop before the accept loop has begun would be lost, and the join at
+  // exit would wait for ever.
+  for (int i = 0; i < 500 && !impl_->server.is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 CLoopbackServer::~CLoopbackServer() {
