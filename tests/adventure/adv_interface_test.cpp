@@ -111,6 +111,9 @@ std::string UiScene() {
         "ScrollRight", "inventar", "items_active", "Item_A", "Item_B", "Item_X", "DialItemSel"})
     s += Picture(name, "\\P\\Dot.pic");
   s += Picture("DialItem", "\\P\\Row.pic");
+  for (const char* name : {"Tlac_inv", "Tlac_inv_down"})
+    s += std::string("<node>\nName=") + name +
+         "\nPosX=1800\nPosY=20\n<Object2D>\nPicture=\\P\\Dot.pic\n</Object2D>\n</node>\n";
   return s;
 }
 
@@ -294,6 +297,8 @@ class AdvInterfaceTest : public ::testing::Test {
     c.cursorNodes[CursorUse] = "CursorUse";
     c.scrollLeft = "ScrollLeft";
     c.scrollRight = "ScrollRight";
+    c.inventoryButton = "Tlac_inv";
+    c.inventoryButtonDown = "Tlac_inv_down";
     c.labelOffsetKindX = 100;
     c.labelOffsetKindY = 70;
     c.inventory.panelNode = "inventar";
@@ -780,6 +785,24 @@ TEST_F(AdvInterfaceTest, AHintLeavesThePageWhenItsFirstMaskIsComplete) {
     for (CSceneNode* node : lines) delete node;
   }
   g_hint.Reset();
+}
+
+TEST_F(AdvInterfaceTest, TheInventoryButtonLightsUpUnderThePointerAndOpensThePanel) {
+  Start();
+  EXPECT_TRUE(UiNode("Tlac_inv")->Visible());
+  Move(1808, 28);
+  for (int i = 0; i < 3; ++i) {
+    Frame();
+    EXPECT_TRUE(UiNode("Tlac_inv_down")->Visible()) << i;
+    EXPECT_FALSE(UiNode("Tlac_inv")->Visible()) << i;
+  }
+  Click(1808, 28);
+  Frame();
+  EXPECT_EQ(adv_->Mode(), ModeInventorySlideIn);
+  // A cutscene hides the buttons.
+  adv_->SetInterfaceState(false, false, false, false);
+  EXPECT_FALSE(UiNode("Tlac_inv")->Visible());
+  EXPECT_FALSE(UiNode("Tlac_inv_down")->Visible());
 }
 
 namespace {
