@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a scene file into a scene whose FileName keys are
 // looked up in a small fixed archive (a picture, an animation, a sound), with every loader the
-// game registers (2D objects and sounds, texts, 2D and virtual characters), shows every node, runs
+// game registers (2D objects and sounds, texts, 2D and virtual characters, 3D models and their
+// animation sets), shows every node, runs
 // node passes, character updates and transform passes, switches cameras and click levels, hides
 // half the nodes and unloads.
 // Fatal errors from data (duplicate object types, video nodes shown, too many lights) are recorded
@@ -17,9 +18,11 @@
 #include "engine/log.h"
 #include "platform/test/test_platform.h"
 #include "render/draw_list.h"
+#include "render/model_resource.h"
 #include "render/texture.h"
 #include "resources/resource_manager.h"
 #include "scene/object_2d.h"
+#include "scene/object_3d.h"
 #include "scene/object_text.h"
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
@@ -71,6 +74,8 @@ CResourceManager* OpenArchive() {
   DrawList().SetGlEnabled(false);
   RegisterTextureFactories();
   RegisterObject2DAndSoundLoaders();
+  Register3DFactories();
+  Register3DObjectLoaders();
   RegisterTextLoader();
   RegisterChar2DLoader();
   RegisterVirtCharacterLoader();

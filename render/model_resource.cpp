@@ -112,7 +112,9 @@ bool CResource3D::GetFrameBuffers(int frame) {
     Log(LogFatal, "Items out of range");
     return false;
   }
-  if (frame + 1 >= SlotCount() || !model_.mesh.present) return false;
+  // A mesh without vertices or indices draws nothing.
+  if (frame + 1 >= SlotCount() || !model_.mesh.present || vertexCount_ == 0 || indexCount_ == 0)
+    return false;
   auto* indices = static_cast<CResourceItem3D*>(UseItem(0));
   auto* vertices = static_cast<CResourceItem3D*>(UseItem(frame + 1));
   if (!indices || !vertices) {
