@@ -74,6 +74,7 @@ struct CAudioOutput::TImpl {
   std::unique_ptr<IAudioDevice> device;
   TWavSlot wav[kWavSlots];
   TStreamSlot streams[kStreamSlots];
+  bool toppedUpThisPass = false;  // decoder thread only
   // The slot a stream handle addresses; none when the handle is stale.
   TStreamSlot* Stream(int handle) {
     if (!IsStreamHandle(handle)) return nullptr;
@@ -166,6 +167,20 @@ struct CAudioOutput::TImpl {
     s.ahead.store(int64_t(s.written), std::memory_order_relaxed);
   }
 
+  static constexpr size_t kQueuePiece = 65536;
+
+  // Hands `bytes` of the staging buffer to the voice; a refusal ends the stream.
+  bool QueueStaged(TStreamSlot& s, size_t bytes, int64_t& ahead) {
+    if (bytes == 0 || s.stopRequest.load(std::memory_order_relaxed)) return false;
+    if (!s.voice->Queue(staging.data(), bytes)) {
+      s.stopRequest.store(1, std::memory_order_relaxed);
+      return false;
+    }
+    s.written += bytes;
+    ahead += int64_t(bytes);
+    return true;
+  }
+
   void RunStream(TStreamSlot& s) {
     uint64_t played = s.voice->PlayedBytes();
     s.positionMs.store(static_cast<int>(played / s.bytesPerMs), std::memory_order_relaxed);
@@ -177,20 +192,21 @@ struct CAudioOutput::TImpl {
     int64_t ahead = played < s.written ? int64_t(s.written - played) : 0;
     int64_t room = kAheadBytes - ahead;
     room -= room % s.blockAlign;
-    if (room >= kTopUpBytes) {
-      size_t produced = 0;
-      if (s.decoderOpen) {
-        produced = Decode(s, 0, size_t(room), false);
+    if (room >= kTopUpBytes && (!toppedUpThisPass || ahead < kUrgentBytes)) {
+      toppedUpThisPass = true;
+      if (!s.decoderOpen) {
+        // The end is decoded: silence keeps the voice fed until it is reached.
+        memset(staging.data(), 0, size_t(room));
+        QueueStaged(s, size_t(room), ahead);
       } else {
-        produced = size_t(room);
-        memset(staging.data(), 0, produced);
-      }
-      if (produced > 0 && !s.stopRequest.load(std::memory_order_relaxed)) {
-        if (s.voice->Queue(staging.data(), produced)) {
-          s.written += produced;
-          ahead += int64_t(produced);
-        } else {
-          s.stopRequest.store(1, std::memory_order_relaxed);
+        // One long run, handed over in pieces that stay in the cache.
+        size_t left = size_t(room);
+        while (s.decoderOpen && left > size_t(kDecodeStep) &&
+               !s.stopRequest.load(std::memory_order_relaxed)) {
+          const size_t produced = Decode(s, 0, std::min(left, kQueuePiece), false);
+          if (produced == 0) break;
+          if (!QueueStaged(s, produced, ahead)) break;
+          left -= produced;
         }
       }
     }
@@ -198,6 +214,7 @@ struct CAudioOutput::TImpl {
   }
 
   void Pass() {
+    toppedUpThisPass = false;
     for (TStreamSlot& s : streams) {
       if (!s.active.load(std::memory_order_acquire)) continue;
       if (s.stopRequest.load(std::memory_order_acquire)) {

@@ -25,10 +25,14 @@ class CAudioOutput {
   static constexpr int kAheadBytes = 500000;  // most decoded ahead of the cursor
   static constexpr int kDecodeStep = 8192;    // largest decode call
   // A running stream is topped up once this much room is free below the
-  // ahead limit, so each wake decodes a long run of one stream while its
+  // ahead limit, so a wake decodes one long run of one stream while its
   // decoder state is in the cache instead of a few packets of every stream.
-  // At least 368,928 bytes stay queued (2 s of 44.1 kHz stereo).
-  static constexpr int kTopUpBytes = 131072;
+  // 180,000 bytes (1 s of 44.1 kHz stereo) are still queued then. One
+  // stream is topped up per wake, streams that started together thus take
+  // turns; a stream whose queue falls below kUrgentBytes (0.5 s) is topped
+  // up at once whatever the others did.
+  static constexpr int kTopUpBytes = 320000;
+  static constexpr int kUrgentBytes = 88200;
   static constexpr int kThreadSleepMs = 15;
 
   CAudioOutput();

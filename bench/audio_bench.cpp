@@ -326,6 +326,131 @@ BENCHMARK(BM_DecoderPasses16Streams10sSimulated)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The engine's decode schedule: which stream queued how many bytes at which
+// pass, taken from the passes run on simulated time.
+struct TScheduledRun {
+  int pass, stream;
+  size_t bytes;
+};
+
+class CScheduleVoice : public CRealTimeVoice {
+ public:
+  CScheduleVoice(const uint64_t* simulated, int stream, const int* pass,
+                 std::vector<TScheduledRun>& runs)
+      : CRealTimeVoice(simulated), stream_(stream), pass_(pass), runs_(runs) {}
+  bool Queue(const void* pcm, size_t bytes) override {
+    runs_.push_back({*pass_, stream_, bytes});
+    return CRealTimeVoice::Queue(pcm, bytes);
+  }
+
+ private:
+  int stream_;
+  const int* pass_;
+  std::vector<TScheduledRun>& runs_;
+};
+
+class CScheduleDevice : public IAudioDevice {
+ public:
+  CScheduleDevice(const uint64_t* simulated, const int* pass, std::vector<TScheduledRun>& runs)
+      : simulated_(simulated), pass_(pass), runs_(runs) {}
+  std::unique_ptr<IAudioVoice> CreateVoice(const TAudioFormat&, bool streaming) override {
+    if (!streaming) return nullptr;
+    return std::make_unique<CScheduleVoice>(simulated_, next_++, pass_, runs_);
+  }
+
+ private:
+  const uint64_t* simulated_;
+  const int* pass_;
+  std::vector<TScheduledRun>& runs_;
+  int next_ = 0;
+};
+
+std::vector<TScheduledRun> EngineSchedule() {
+  std::vector<TScheduledRun> runs;
+  CAudioOutput out;
+  uint64_t played = 0;
+  int pass = 0;
+  out.Init(std::make_unique<CScheduleDevice>(&played, &pass, runs), false);
+  for (const auto& s : Streams()) out.Play(out.OpenMemory(s), false, 0);
+  for (; pass < kSeconds * 1000 / CAudioOutput::kThreadSleepMs; ++pass) {
+    out.DecoderPass();
+    played += 2646;
+  }
+  return runs;
+}
+
+// Plain vorbisfile decoding the runs of the engine's schedule at the
+// engine's pace (a pass every 15 ms of wall-clock time); the calling
+// thread's CPU time in milliseconds.
+double PlainOnSchedule(const std::vector<TScheduledRun>& runs) {
+  std::vector<OggVorbis_File> vf(Streams().size());
+  std::vector<bool> open(Streams().size(), true);
+  ov_callbacks none = {nullptr, nullptr, nullptr, nullptr};
+  for (size_t i = 0; i < vf.size(); ++i)
+    ov_open_callbacks(nullptr, &vf[i], reinterpret_cast<const char*>(Streams()[i].data()),
+                      long(Streams()[i].size()), none);
+  static std::vector<char> pcm(CAudioOutput::kAheadBytes + 8192);
+  const double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+  auto next = std::chrono::steady_clock::now();
+  size_t r = 0;
+  for (int pass = 0; pass < kSeconds * 1000 / CAudioOutput::kThreadSleepMs; ++pass) {
+    next += std::chrono::milliseconds(CAudioOutput::kThreadSleepMs);
+    std::this_thread::sleep_until(next);
+    for (; r < runs.size() && runs[r].pass == pass; ++r) {
+      const size_t stream = size_t(runs[r].stream);
+      size_t at = 0;
+      int bitstream = 0;
+      while (open[stream] && at < runs[r].bytes) {
+        long n = ov_read(&vf[stream], pcm.data() + at, 8192, 0, 2, 1, &bitstream);
+        if (n <= 0) {
+          open[stream] = false;
+          break;
+        }
+        at += size_t(n);
+      }
+      benchmark::DoNotOptimize(pcm.data());
+    }
+  }
+  const double used = CpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
+  for (auto& v : vf) ov_clear(&v);
+  return used;
+}
+
+// The ratios side by side in one run: the decoder thread keeping the 16
+// streams playing for 10 s, against vorbisfile decoding them in one burst
+// and against vorbisfile decoding the engine's own runs on its schedule.
+void BM_DecoderThreadAgainstBothBaselines(benchmark::State& state) {
+  InstallTestPlatform();
+  Streams();
+  const double burstMs = MedianPlainDecodeMs();
+  const std::vector<TScheduledRun> runs = EngineSchedule();
+  for (auto _ : state) {
+    TMeter meter;
+    {
+      CAudioOutput out;
+      out.Init(std::make_unique<CMeteredDevice>(std::make_unique<CRealTimeDevice>(), meter), true);
+      for (const auto& s : Streams()) out.Play(out.OpenMemory(s), false, 0);
+      std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
+      state.counters["decoder_thread_cpu_ms"] = meter.ThreadCpuMs();
+    }
+    const double scheduledMs = PlainOnSchedule(runs);
+    const double threadMs = state.counters["decoder_thread_cpu_ms"];
+    state.counters["burst_cpu_ms"] = burstMs;
+    state.counters["scheduled_cpu_ms"] = scheduledMs;
+    state.counters["thread_vs_burst"] = threadMs / burstMs;
+    state.counters["thread_vs_scheduled"] = threadMs / scheduledMs;
+    state.counters["scheduled_vs_burst"] = scheduledMs / burstMs;
+    state.counters["runs"] = double(runs.size());
+    double bytes = 0;
+    for (const TScheduledRun& run : runs) bytes += double(run.bytes);
+    state.counters["bytes_per_run"] = runs.empty() ? 0 : bytes / double(runs.size());
+  }
+}
+BENCHMARK(BM_DecoderThreadAgainstBothBaselines)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 void BM_PlainDecode16Streams(benchmark::State& state) {
   InstallTestPlatform();
   Streams();

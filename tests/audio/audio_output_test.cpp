@@ -77,7 +77,7 @@ TEST_F(AudioOutputTest, looping_stream_repeats_the_decoded_sound_seamlessly_and_
               size_t(CAudioOutput::kTopUpBytes - CAudioOutput::kDecodeStep));
     ASSERT_GT(out.StreamAhead(h), CAudioOutput::kAheadBytes - CAudioOutput::kDecodeStep - 4);
   }
-  EXPECT_GE(topUps, 10);
+  EXPECT_GE(topUps, int(667 * kStereoPass / CAudioOutput::kTopUpBytes) - 1);
   EXPECT_EQ(v.played, 667 * kStereoPass);
   EXPECT_EQ(out.Position(h), static_cast<int>(v.played / 176.4));
   EXPECT_GE(out.Position(h), 10000);
@@ -94,6 +94,31 @@ TEST_F(AudioOutputTest, looping_stream_repeats_the_decoded_sound_seamlessly_and_
   EXPECT_TRUE(v.destroyed);
   EXPECT_EQ(out.ActiveStreams(), 0);
   EXPECT_FALSE(out.IsPlaying(h));
+}
+
+// Sixteen streams started together take turns at their long top-ups: one a
+// pass, and none ever has less than half a second queued.
+TEST_F(AudioOutputTest, streams_started_together_take_turns_at_topping_up) {
+  device->advancePerRead = kStereoPass;
+  std::vector<int> handles;
+  for (int i = 0; i < 16; ++i) {
+    handles.push_back(out.OpenMemory(LoopOgg()));
+    out.Play(handles.back(), true, 0);
+  }
+  out.DecoderPass();  // the first fills
+  int64_t lowest = CAudioOutput::kAheadBytes;
+  for (int pass = 0; pass < 1500; ++pass) {
+    std::vector<size_t> before;
+    for (const auto& v : device->voices) before.push_back(v->queued.size());
+    out.DecoderPass();
+    int grown = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+      grown += device->voices[i]->queued.size() > before[i];
+    ASSERT_LE(grown, 1) << "pass " << pass;
+    for (int h : handles) lowest = std::min(lowest, out.StreamAhead(h));
+  }
+  EXPECT_GE(lowest, CAudioOutput::kUrgentBytes - kStereoPass);
+  for (int h : handles) EXPECT_TRUE(out.IsPlaying(h));
 }
 
 TEST_F(AudioOutputTest, short_stream_ends_within_two_passes_after_its_last_sample) {
