@@ -14,9 +14,9 @@
 #include "persist/adv_lang.h"
 #include "persist/save_file.h"
 #include "persist/settings.h"
+#include "render/scene_3d_state.h"
 #include "scene/object_sound.h"
 #include "scene/scene.h"
-#include "render/scene_3d_state.h"
 #include "scene/scene_node.h"
 #include "script/script_threads.h"
 #include "text/text_db.h"
@@ -199,8 +199,12 @@ CUIText* MenuController::PlainText(CUIView* page, int textId, float x, float y, 
 }
 
 CUIText* MenuController::Label(CUIView* page, int textId, float x, float y) {
-  return PlainText(page, textId, x, y, config_.buttonFont, PivotLeftCenter, Width() - 20,
-                   config_.upperCase);
+  CUIText* label = PlainText(page, textId, x, y, config_.buttonFont, PivotLeftCenter, Width() - 20,
+                             config_.upperCase);
+  // In the buttons' group only to take the hover font while the keys select
+  // its slider or check box; it takes no pointer input.
+  label->group = buttons_;
+  return label;
 }
 
 void MenuController::BuildPages() {
@@ -334,7 +338,7 @@ void MenuController::BuildSliders() {
     slider->height = 2 * band;
     AddWidget(page->children, slider);
     sliders_[i] = slider;
-    Label(page, labels[i], 100, float(labelYs[i]));
+    keyLabels_[slider] = Label(page, labels[i], 100, float(labelYs[i]));
   }
 }
 
@@ -348,7 +352,7 @@ CUICheckBox* MenuController::CheckBox(CUIView* page, const std::string& tick,
   check->width = check->height = 0;
   check->x = check->y = -1;
   AddWidget(page->children, check);
-  Label(page, labelId, x, y);
+  keyLabels_[check] = Label(page, labelId, x, y);
   return check;
 }
 
@@ -902,14 +906,21 @@ std::vector<CUIView*> MenuController::KeyTargets() const {
   return out;
 }
 
+CUIView* MenuController::KeyShown(CUIView* widget) const {
+  // A slider or check box shows its selection on its label.
+  auto label = keyLabels_.find(widget);
+  return label != keyLabels_.end() ? label->second : widget;
+}
+
 void MenuController::KeySelect(CUIView* widget) {
   if (keySelected_ && keySelected_ != widget && keySelected_->active)
-    keySelected_->HandleInput(UIPointerGone, 0, 0);
+    KeyShown(keySelected_)->HandleInput(UIPointerGone, 0, 0);
   keySelected_ = widget;
   // Selected as if the pointer moved onto it: the button takes the hover
   // font, the slot its highlight.
-  if (widget && (dynamic_cast<CUIText*>(widget) || dynamic_cast<CUISelectionBox*>(widget)))
-    widget->HandleInput(UIMove, widget->x, widget->y);
+  CUIView* shown = widget ? KeyShown(widget) : nullptr;
+  if (shown && (dynamic_cast<CUIText*>(shown) || dynamic_cast<CUISelectionBox*>(shown)))
+    shown->HandleInput(UIMove, shown->x, shown->y);
 }
 
 void MenuController::KeyPress() {

@@ -4,6 +4,7 @@
 // out the pages' buttons (new game, continue, load, save, settings, extras,
 // quit), moves the menu by keys and rolls the credits.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,7 @@ class MenuController : public CProcess {
   // Keyboard: the selectable widgets of the active page in order.
   std::vector<CUIView*> KeyTargets() const;
   void KeySelect(CUIView* widget);
+  CUIView* KeyShown(CUIView* widget) const;
   void KeyPress();
   void KeyWheel(int steps);
 
@@ -228,6 +230,7 @@ class MenuController : public CProcess {
   bool logosShown_ = false;
   CCreditsList* credits_ = nullptr;
   CUIView* keySelected_ = nullptr;
+  std::map<CUIView*, CUIText*> keyLabels_;  // slider or check box -> its label
   int pointerX_ = -1, pointerY_ = -1;
   CUIScrollBar* wheelSlider_ = nullptr;
   int wheelReleaseAt_ = 0;

@@ -695,6 +695,25 @@ TEST_F(MenuTest, KeysMoveOverTheEnabledButtonsAndEnterPressesOne) {
   Key(UIKeyEnter);
   EXPECT_EQ(menu_->ActivePage(), MenuPageSettings);
   EXPECT_EQ(menu_->KeySelection(), nullptr);
+  // On the volumes page the keys select a slider (its label takes the hover
+  // font) and Left and Right move its knob 5 %.
+  Key(UIKeyDown);
+  Key(UIKeyEnter);
+  ASSERT_EQ(menu_->ActivePage(), MenuPageVolumes);
+  Key(UIKeyDown);
+  EXPECT_EQ(menu_->KeySelection(), menu_->Slider(MenuSliderMusic));
+  bool labelHovered = false;
+  for (CUIContainerItem* c = menu_->Page(MenuPageVolumes)->children.First(); c; c = c->next)
+    if (auto* t = dynamic_cast<CUIText*>(c); t && t->textId == 100008)
+      labelHovered = t->ShownFont() == 3;
+  EXPECT_TRUE(labelHovered);
+  Key(UIKeyRight);
+  EXPECT_EQ(menu_->Slider(MenuSliderMusic)->offset, 636 + 53);
+  EXPECT_EQ(MusicVol.Get(), (636 + 53) * 100 / 1060);
+  Key(UIKeyUp);  // from the first: round to back
+  EXPECT_EQ(static_cast<CUIText*>(menu_->KeySelection())->textId, 100016);
+  Key(UIKeyEnter);
+  ASSERT_EQ(menu_->ActivePage(), MenuPageSettings);
   Key(UIKeyUp);  // from the bottom: back
   EXPECT_EQ(static_cast<CUIText*>(menu_->KeySelection())->textId, 100016);
   Key(UIKeyEnter);
