@@ -309,7 +309,7 @@ void CAdvInterface::HandleEvent(const InputEvent& event) {
           DropItem();
           GoToMenu();
         } else if (mode_ == ModeScriptedInventory) {
-          CloseScriptedInventory(scriptedSound_.c_str());
+          CloseScriptedInventory(scriptedCloseSound_.c_str());
         }
       }
       break;
@@ -827,8 +827,9 @@ void CAdvInterface::RefillItemTable() {
     BuildItemOnHotspotTable(scene_->name, inventory_.Held(), RegionIdOfNode, this, itemTable_);
 }
 
-void CAdvInterface::OpenScriptedInventory(const char* soundNode) {
+void CAdvInterface::OpenScriptedInventory(const char* soundNode, const char* closeSoundNode) {
   scriptedSound_ = soundNode ? soundNode : "";
+  scriptedCloseSound_ = closeSoundNode ? closeSoundNode : "";
   inventory_.CreatePanel(true);
   mode_ = scriptedSound_.empty() ? ModeScriptedInventory : ModeScriptedOpening;
   if (!scriptedSound_.empty()) ShowUiNode(scriptedSound_, true);

@@ -182,8 +182,8 @@ class CAdvInterface : public CProcess, public ISaveGameHost {
   void DropItem();
   CScriptItem* HeldItem() const;
   // Mode 8 and its waits; `soundNode` names the node whose sound is waited
-  // for (empty: none).
-  void OpenScriptedInventory(const char* soundNode);
+  // for (empty: none). `closeSoundNode` is the one Escape's closing waits for.
+  void OpenScriptedInventory(const char* soundNode, const char* closeSoundNode = nullptr);
   void CloseScriptedInventory(const char* soundNode);
   CInventory& Inventory() { return inventory_; }
   const CInventory& Inventory() const { return inventory_; }
@@ -314,6 +314,7 @@ class CAdvInterface : public CProcess, public ISaveGameHost {
   CSceneNode* locationBackground_ = nullptr;
   SceneHelper helpers_[kSceneHelpers];
   std::string scriptedSound_;
+  std::string scriptedCloseSound_;
 
   CInventory inventory_{*this};
   CDialogChoices dialog_{*this};
