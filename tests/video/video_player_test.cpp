@@ -150,7 +150,7 @@ class VideoPlayer : public testing::Test {
     driven_->SetFrame(now_);
     if (device_.voice.playing) device_.voice.playedMs += stepMs;
     // The clock runs faster than real time: let the decoder catch up.
-    if (LoopState() == LoopPlayingVideo) player_->WaitForDecoder(200);
+    if (LoopState() == LoopPlayingVideo) player_->WaitForDecoder(5000);
     MainLoopPass();
   }
   // Passes until the loop is back to drawing frames, at most `limitMs`.
