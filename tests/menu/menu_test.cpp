@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/script_commands.h"
 #include "engine/engine_clock.h"
 #include "engine/engine_values.h"
 #include "engine/event_queue.h"
@@ -16,6 +17,8 @@
 #include "persist/settings.h"
 #include "render/draw_list.h"
 #include "render/font.h"
+#include "scene/object_2d.h"
+#include "scene/object_sound.h"
 #include "scene/object_text.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
@@ -54,7 +57,9 @@ std::string MenuSceneText() {
 const char* kInterfaceText =
     "<node>\nName=Cerno\n</node>\n<node>\nName=FadeOut\n</node>\n<node>\nName=FadeOutFast\n"
     "</node>\n<node>\nName=FadeIn\n</node>\n<node>\nName=FadeInFast\n</node>\n"
-    "<node>\nName=Mus_Venkov\n</node>\n<node>\nName=Mus_Londyn\n</node>\n"
+    "<node>\nName=Mus_Venkov\n<Sound>\nType=Music\nMusicTimeout=5\nReset=0\n<Items>\n"
+    "<item>\nSound=Theme\n</item>\n</Items>\n</Sound>\n</node>\n"
+    "<node>\nName=Mus_Londyn\n</node>\n"
     "<node>\nName=Mus_Oscari\n</node>\n";
 
 std::string EnglishTextDb() {
@@ -102,6 +107,23 @@ std::string TextDb() {
   return std::string(db.begin(), db.end());
 }
 
+// The music player: what was started and stopped.
+class CMusicPlayer : public ISceneSoundPlayer {
+ public:
+  int FindSound(const char*, int) override { return 7; }
+  void Play(int, bool, int group, float) override {
+    calls.push_back("play g" + std::to_string(group));
+    playing = true;
+  }
+  void Stop(int) override {
+    calls.push_back("stop");
+    playing = false;
+  }
+  bool IsPlaying(int) override { return playing; }
+  std::vector<std::string> calls;
+  bool playing = false;
+};
+
 // The running game as the menu sees it.
 class CFakeGame : public IMenuHost {
  public:
@@ -141,6 +163,8 @@ class MenuTest : public ::testing::Test {
     ViewState().clientHeight = ViewState().logicalHeight = 1200;
     DrawList().SetGlEnabled(false);
     RegisterTextLoader();
+    RegisterObject2DAndSoundLoaders();
+    previousPlayer_ = SetSceneSoundPlayer(&music_);
     ResetFontTable();
     const std::vector<uint8_t> letters = LetterFont();
     for (int i = 0; i < 4; ++i) FontTable().LoadFromData(letters.data(), letters.size(), "letters");
@@ -168,6 +192,7 @@ class MenuTest : public ::testing::Test {
     menuScene_.Unload();
     uiScene_.Unload();
     archive_.reset();
+    SetSceneSoundPlayer(previousPlayer_);
     ResetFontTable();
     MusicVol.defaultValue = saved_[0], SoundsVol.defaultValue = saved_[1];
     VoicesVol.defaultValue = saved_[2];
@@ -229,6 +254,8 @@ class MenuTest : public ::testing::Test {
   CScene menuScene_{"\\Scenes\\Menu\\Menu.scn"};
   CScene uiScene_{"\\Scenes\\UI\\UI.scn"};
   CFakeGame game_;
+  CMusicPlayer music_;
+  ISceneSoundPlayer* previousPlayer_ = nullptr;
   std::unique_ptr<MenuController> menu_;
   CSaveInt storyValue_{"G.MenuTest.Value", 0};
 };
@@ -323,6 +350,11 @@ TEST_F(MenuTest, SlidersFollowTheVolumesAndSetThemWhenDragged) {
   ASSERT_TRUE(SaveSettings());
   Build();
   Open();
+  // The music played and stopped a moment ago: shown again within its
+  // timeout it would stay silent.
+  PlayMusic("Mus_Venkov");
+  PlayMusic(nullptr);
+  EXPECT_EQ(music_.calls, (std::vector<std::string>{"play g1", "stop"}));
   Press(100048);
   Press(100054);
   ASSERT_EQ(menu_->ActivePage(), MenuPageVolumes);
@@ -334,7 +366,9 @@ TEST_F(MenuTest, SlidersFollowTheVolumesAndSetThemWhenDragged) {
   Settle();
   EXPECT_EQ(music->offset, 530);
   EXPECT_EQ(MusicVol.Get(), 50);
-  EXPECT_TRUE(uiScene_.FindNode("Mus_Venkov")->Visible()) << "music plays while dragged";
+  EXPECT_TRUE(uiScene_.FindNode("Mus_Venkov")->Visible());
+  EXPECT_EQ(music_.calls, (std::vector<std::string>{"play g1", "stop", "play g1"}))
+      << "music plays while dragged, once";
   Post(EventLeftReleased, 650 + 535, 395);
   Settle();
   EXPECT_EQ(MusicVol.Get(), 50);
