@@ -1,6 +1,5 @@
 #include "episode/episode_interface.h"
 
-#include "episode/episode_start.h"
 #include "ui/adv_interface.h"
 
 void HoldInHand(CScriptItem* item) {
@@ -15,5 +14,3 @@ void ReleaseFromHand(const CScriptItem* item) {
 void SetSceneFrameHook(void (*hook)(int x, int y, int click)) {
   if (CAdvInterface* adv = AdvInterface()) adv->SceneHooks().frame = hook;
 }
-
-void OpenMainMenu(ScriptThreadSlot* slot) { OpenEpisodeMenu(slot); }

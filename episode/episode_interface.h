@@ -1,10 +1,9 @@
 #pragma once
-// What the scene scripts ask of the adventure interface and the menu beyond
-// the command library: an item in the player's hand, a per-frame hook of
-// the current scene, and the main menu.
+// What the scene scripts ask of the adventure interface beyond the command
+// library: the item in the player's hand and a per-frame hook of the
+// current scene.
 
 class CScriptItem;
-struct ScriptThreadSlot;
 
 // The item follows the pointer as if taken from the inventory.
 void HoldInHand(CScriptItem* item);
@@ -13,5 +12,3 @@ void ReleaseFromHand(const CScriptItem* item);
 // Called each frame with the pointer and the click state while the current
 // scene stays current; entering a scene clears it.
 void SetSceneFrameHook(void (*hook)(int x, int y, int click));
-// The menu scene's start: builds and shows the main menu.
-void OpenMainMenu(ScriptThreadSlot* slot);

@@ -170,5 +170,3 @@ void StartEpisode(CScriptScene* directScene) {
   }
   g_interface->EnterScene(directScene ? directScene : &ScriptScene("Menu"), nullptr, nullptr);
 }
-
-void OpenEpisodeMenu(ScriptThreadSlot* slot) { OpenMenu(slot); }

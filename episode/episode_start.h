@@ -4,7 +4,6 @@
 // configuration, the menu controller, then the menu scene (or one scene
 // entered directly, for content authors).
 
-struct ScriptThreadSlot;
 class CScriptScene;
 
 // Null `directScene`: enter "Menu". Otherwise the registered scene is
@@ -13,6 +12,3 @@ void StartEpisode(CScriptScene* directScene = nullptr);
 
 // The registered scene whose file is `archiveName` (case-insensitive), or null.
 CScriptScene* EpisodeSceneOfFile(const char* archiveName);
-
-// The menu scene's start script: the menu controller opens the main menu.
-void OpenEpisodeMenu(ScriptThreadSlot* slot);

@@ -1,7 +1,8 @@
 // The menu scene and the scenes never entered in this episode.
-#include "episode/episode_interface.h"
 #include "episode/scene_scripts.h"
+#include "ui/menu_controller.h"
 
-void MenuStart(ScriptThreadSlot* slot) { OpenMainMenu(slot); }
+// The menu controller builds and shows the main menu.
+void MenuStart(ScriptThreadSlot* slot) { OpenMenu(slot); }
 
 void EmptyStartScript(ScriptThreadSlot*) {}
