@@ -1,5 +1,6 @@
 #include "episode/episode_start.h"
 
+#include <string.h>
 #include <strings.h>
 
 #include "commands/script_commands.h"
@@ -138,6 +139,23 @@ TMenuConfig MenuConfig() {
   return c;
 }
 
+// Where the hero stands in a scene entered on its own: the entry of its
+// first way in on the scene map (the home scene has none).
+struct TDirectEntry {
+  const char* scene;
+  const char* entryNode;
+};
+constexpr TDirectEntry kDirectEntries[] = {
+    {"Byt", "uVstupuIn"},       {"PredBytem", "u_VstupIn"}, {"VersackoPark", "uVstupuIn"},
+    {"Prehlidka", "uVchoduIn"}, {"Satna", "uVchodIn"},      {"Kancelar", "uVchodIn"},
+};
+
+const char* DirectEntryNode(const CScriptScene* scene) {
+  for (const TDirectEntry& entry : kDirectEntries)
+    if (strcmp(entry.scene, scene->name) == 0) return entry.entryNode;
+  return nullptr;
+}
+
 }  // namespace
 
 CScriptScene* EpisodeSceneOfFile(const char* archiveName) {
@@ -168,5 +186,8 @@ void StartEpisode(CScriptScene* directScene) {
     VoicesVol.defaultValue = 80;
     g_menu = new MenuController(MenuConfig(), &ScriptScene("Menu"), &ui, &g_menuHost);
   }
-  g_interface->EnterScene(directScene ? directScene : &ScriptScene("Menu"), nullptr, nullptr);
+  if (directScene)
+    g_interface->EnterScene(directScene, DirectEntryNode(directScene), nullptr);
+  else
+    g_interface->EnterScene(&ScriptScene("Menu"), nullptr, nullptr);
 }

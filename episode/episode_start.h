@@ -7,7 +7,8 @@
 class CScriptScene;
 
 // Null `directScene`: enter "Menu". Otherwise the registered scene is
-// entered at once with the hero where the scene file puts him.
+// entered at once, the hero at the entry of its first way in on the scene
+// map (where a new game puts him in the home scene).
 void StartEpisode(CScriptScene* directScene = nullptr);
 
 // The registered scene whose file is `archiveName` (case-insensitive), or null.
