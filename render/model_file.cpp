@@ -133,6 +133,9 @@ bool ReadTrack(CChunkReader& r, TModelTrack& track) {
   return true;
 }
 
+// Set while ReadModelFileMeshes walks a file.
+thread_local bool g_allMeshes = false;
+
 // Reads one chunk's data; false when the walk must stop.
 bool ReadChunk(int32_t type, CChunkReader& r, TModelFile& out) {
   switch (type) {
@@ -170,6 +173,13 @@ bool ReadChunk(int32_t type, CChunkReader& r, TModelFile& out) {
       return true;
     }
     case 6:
+      if (g_allMeshes) {
+        TModelMesh m;
+        if (!ReadMesh(r, m)) return false;
+        if (!out.mesh.present) out.mesh = m;
+        out.meshes.push_back(std::move(m));
+        return true;
+      }
       if (out.mesh.present) return true;  // a plain model uses its first mesh
       return ReadMesh(r, out.mesh);
     case 7: {
@@ -264,4 +274,10 @@ void ApplyMorphFrame(const TModelFrame& frame, uint8_t* vertices, int vertexCoun
       r.Skip(kMorphRecordBytes);
     }
   }
+}
+
+void ReadModelFileMeshes(const uint8_t* data, size_t size, TModelFile& out) {
+  g_allMeshes = true;
+  ReadModelFile(data, size, out);
+  g_allMeshes = false;
 }

@@ -80,6 +80,7 @@ struct TModelFile {
   int materialCount = -1;  // -1: no chunk 1
   std::vector<TModelMaterial> materials;
   TModelMesh mesh;                  // the first chunk-6 mesh
+  std::vector<TModelMesh> meshes;   // every chunk-6 mesh, when asked for
   int announcedFrames = 0;          // chunk 7
   std::vector<TModelFrame> frames;  // frame 0 is the base mesh
   bool hasTrack = false;
@@ -91,6 +92,9 @@ struct TModelFile {
 // outside 2..30000 or a second one, and more frames than announced; reading
 // stops there. A wrong magic or version gives an empty, invalid model.
 void ReadModelFile(const uint8_t* data, size_t size, TModelFile& out);
+// The same, keeping every chunk-6 mesh in `meshes` (skinned bodies hold one
+// of each kind; shadows and outlines take them all).
+void ReadModelFileMeshes(const uint8_t* data, size_t size, TModelFile& out);
 
 // Applies frame `frame` over `vertices` (vertexCount vertices of `stride`
 // bytes): the records' positions and normals, clamped to the vertex array.

@@ -8,7 +8,9 @@
 #include "engine/engine_values.h"
 #include "render/draw_list.h"
 #include "render/model_resource.h"
+#include "render/outline.h"
 #include "render/scene_3d_state.h"
+#include "render/shadow.h"
 #include "render/texture.h"
 #include "resources/resource_manager.h"
 
@@ -40,12 +42,15 @@ CRender3D::CRender3D(float outlineWidth, const char* modelFile, int shadowType, 
     ResourceManager().Detach(fileId_);
     fileId_ = -1;
   }
+  FollowSwitches();
 }
 
 CRender3D::CRender3D(CResource3D* model, int shadowType, int pass)
     : CRenderBase(Renderer3D, pass, 0, 0), model_(model), shadowType_(shadowType) {}
 
 CRender3D::~CRender3D() {
+  shadow_.reset();
+  outline_.reset();
   ClearMatrixTrack();
   if (fileId_ >= 0 && HasResourceManager()) ResourceManager().Detach(fileId_);
 }
@@ -159,7 +164,43 @@ void CRender3D::StepMorph(int now) {
   }
 }
 
+void CRender3D::FollowSwitches() {
+  if (!model_) return;
+  const bool casts = shadowType_ == ShadowReal || shadowType_ == ShadowRealAll;
+  if (casts && EngineValues().realShadows && !shadow_) {
+    TBoneSource source;
+    source.model = this;
+    if (fileId_ >= 0)
+      shadow_ =
+          std::make_unique<CRenderShadow>(source, fileId_, -1, 0, shadowType_ == ShadowRealAll);
+    else
+      shadow_ = std::make_unique<CRenderShadow>(source, &model_->Model(), nullptr, 0,
+                                                shadowType_ == ShadowRealAll);
+    shadow_->SetLayer(Layer(), DepthKey());
+  } else if (shadow_ && (!casts || !EngineValues().realShadows)) {
+    shadow_.reset();
+  }
+  if (shadow_) shadow_->SetVisible(Visible());
+  if (outlineWidth_ > 0.001f && EngineValues().outlines && !outline_) {
+    TBoneSource source;
+    source.model = this;
+    if (fileId_ >= 0)
+      outline_ = std::make_unique<CRenderOutline>(source, -1, 0, fileId_, outlineWidth_, 0.0f);
+    else
+      outline_ = std::make_unique<CRenderOutline>(source, nullptr, 0, &model_->Model(),
+                                                  outlineWidth_, 0.0f);
+    outline_->SetKey(Pass(), Layer(), DepthKey() - 1);
+  }
+  if (outline_) outline_->SetVisible(Visible() && EngineValues().outlines);
+}
+
+void CRender3D::KeyChanged() {
+  if (outline_) outline_->SetKey(Pass(), Layer(), DepthKey() - 1);
+  if (shadow_) shadow_->SetLayer(Layer(), DepthKey());
+}
+
 void CRender3D::Update() {
+  FollowSwitches();
   if (!Visible()) {
     morphStart_ = -1;
     frame_ = 0;
@@ -167,8 +208,10 @@ void CRender3D::Update() {
 }
 
 void CRender3D::ApplyMaterial(int material) {
-  const TModelMaterial& m = model_->Materials()[size_t(material)];
-  CResourceTexture* texture = model_->MaterialTexture(material);
+  ApplyModelMaterial(model_->Materials()[size_t(material)], model_->MaterialTexture(material));
+}
+
+void ApplyModelMaterial(const TModelMaterial& m, CResourceTexture* texture) {
   if (texture) {
     texture->Select(0, 0);
     if (texture->AlphaKind() != 0) {

@@ -5,6 +5,7 @@
 // engine clock. Shadow type 3 is a fake-shadow model drawn only while real
 // shadows are off.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "render/render_base.h"
 
 class CResource3D;
+class CRenderShadow;
+class CRenderOutline;
 
 constexpr int kPass3D = 5;
 constexpr int kPass3DBeforeShadows = 2;
@@ -28,6 +31,8 @@ class CRender3D : public CRenderBase {
   ~CRender3D() override;
 
   void SetBaseMatrix(const TMatrix4& base) { base_ = base; }
+  // The outline width (the object is made at the next update).
+  void SetOutlineWidth(float width) { outlineWidth_ = width; }
   const TMatrix4& BaseMatrix() const { return base_; }
 
   // Takes the matrix track (chunk 9) of a 3D file; its key count, 0 when it
@@ -55,15 +60,22 @@ class CRender3D : public CRenderBase {
   // track's start is set on its first evaluation); false for a hidden key.
   bool EvaluateTrack(int now, TMatrix4& model);
 
+  void KeyChanged() override;
   void Update() override;
   void Draw() override;
 
   CResource3D* Model() const { return model_; }
   int ShadowType() const { return shadowType_; }
+  // The shadow object while real shadows are on (types 1 and 2), and the
+  // outline object once outlines were on (hidden while they are off).
+  CRenderShadow* Shadow() const { return shadow_.get(); }
+  CRenderOutline* Outline() const { return outline_.get(); }
 
  private:
   void StepMorph(int now);
   void ApplyMaterial(int material);
+  // Shadow and outline objects following the effective switches.
+  void FollowSwitches();
 
   int fileId_ = -1;
   CResource3D* model_ = nullptr;
@@ -84,7 +96,15 @@ class CRender3D : public CRenderBase {
   int frame_ = 0;
   int fixedFrame_ = -1;
   bool finished_ = false;
+
+  std::unique_ptr<CRenderShadow> shadow_;
+  std::unique_ptr<CRenderOutline> outline_;
 };
 
 // Draws the bound buffers' index range as triangles (models and skins).
 void DrawRange(int firstIndex, int count);
+
+class CResourceTexture;
+// A model material's GL state: its texture (blending and depth writes by
+// its alpha kind) or none, the depth test and the GL material colours.
+void ApplyModelMaterial(const TModelMaterial& m, CResourceTexture* texture);

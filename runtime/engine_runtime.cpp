@@ -34,6 +34,8 @@
 #include "render/picture_tables.h"
 #include "render/scene_3d_state.h"
 #include "render/texture.h"
+#include "render/shadow.h"
+#include "render/skinned.h"
 #include "resources/resource_cache.h"
 #include "resources/resource_manager.h"
 #include "runtime/demo_adventure.h"
@@ -67,6 +69,7 @@ void CreateStores() {
   InitPictureTables();
   RegisterTextureFactories();
   Register3DFactories();
+  RegisterSkinnFactory();
 }
 
 void OpenResources(const TInitEngine& init) {
@@ -144,6 +147,7 @@ void Create3DView() {
   TRenderHooks& hooks = RenderHooks();
   hooks.pushLights = PushLights;
   hooks.setupFog = SetupFog;
+  hooks.shadowOverlay = DrawShadowOverlay;
   hooks.loadCameraMatrices = LoadCameraMatrices;
 }
 

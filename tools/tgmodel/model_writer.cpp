@@ -1,5 +1,6 @@
 #include "tools/tgmodel/model_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -67,6 +68,20 @@ std::vector<uint8_t> WriteModelFile(const TModelWriteSpec& spec) {
     }
     Chunk(out, 6, mesh);
   }
+  for (const TModelMesh& m : spec.extraMeshes) {
+    std::vector<uint8_t> mesh;
+    Put32(mesh, uint32_t(m.kind));
+    Put32(mesh, uint32_t(m.vertexCount));
+    Put32(mesh, uint32_t(m.indices.size()));
+    mesh.insert(mesh.end(), m.vertices.begin(), m.vertices.end());
+    for (uint16_t index : m.indices) {
+      if (m.vertexCount < 256)
+        mesh.push_back(uint8_t(index));
+      else
+        Put16(mesh, index);
+    }
+    Chunk(out, 6, mesh);
+  }
   if (!spec.frames.empty()) {
     std::vector<uint8_t> count;
     Put32(count, uint32_t(spec.frames.size()));
@@ -113,4 +128,43 @@ std::array<float, 12> TrackKeyFromRows(const float rows[3][4]) {
   for (int column = 0; column < 4; ++column)
     for (int row = 0; row < 3; ++row) key[size_t(column * 3 + row)] = rows[row][column];
   return key;
+}
+
+void AppendSkinnedVertex(std::vector<uint8_t>& vertices, int kind, const float position[3],
+                         const float normal[3], float u, float v, const int bones[3], int material,
+                         const float weights[2]) {
+  for (int i = 0; i < 3; ++i) PutFloat(vertices, position[i]);
+  for (int i = 0; i < 3; ++i) PutFloat(vertices, normal[i]);
+  PutFloat(vertices, u);
+  PutFloat(vertices, v);
+  uint8_t b[4] = {uint8_t(bones[0]), 0, 0, uint8_t(material)};
+  if (kind >= 2) b[1] = uint8_t(bones[1]);
+  if (kind >= 3) b[2] = uint8_t(bones[2]);
+  vertices.insert(vertices.end(), b, b + 4);
+  for (int i = 0; i < kind - 1; ++i) PutFloat(vertices, weights[i]);
+}
+
+std::vector<uint8_t> WriteSkinAnimation(const std::vector<int32_t>& times,
+                                        const std::vector<TSkinAnimBone>& bones) {
+  std::vector<uint8_t> out;
+  Put32(out, 0);
+  Put32(out, uint32_t(bones.size()));
+  Put32(out, uint32_t(times.size()));
+  for (int32_t t : times) {
+    Put32(out, uint32_t(t));
+    Put32(out, 0);
+  }
+  size_t matrices = out.size() + bones.size() * 8;
+  for (const TSkinAnimBone& b : bones) {
+    Put32(out, uint32_t(matrices));
+    Put32(out, b.keys.empty() ? uint32_t(-std::max(b.parent, 0)) : uint32_t(b.keys.size()));
+    matrices += 48 * std::max<size_t>(1, b.keys.size());
+  }
+  for (const TSkinAnimBone& b : bones) {
+    if (b.keys.empty())
+      for (float f : b.local) PutFloat(out, f);
+    for (const std::array<float, 12>& k : b.keys)
+      for (float f : k) PutFloat(out, f);
+  }
+  return out;
 }

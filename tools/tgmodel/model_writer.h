@@ -22,6 +22,8 @@ struct TModelWriteSpec {
   std::vector<TModelFrame> frames;
   bool hasTrack = false;
   TModelTrack track;
+  // Further chunk-6 meshes after the first (a skinned body's other kinds).
+  std::vector<TModelMesh> extraMeshes;
 };
 
 std::vector<uint8_t> WriteModelFile(const TModelWriteSpec& spec);
@@ -37,3 +39,20 @@ void AppendMorphRecord(std::vector<uint8_t>& records, uint16_t skip,
 void EndMorphFrame(std::vector<uint8_t>& records);
 // A track key from a 3 x 4 matrix given by rows (the file stores columns).
 std::array<float, 12> TrackKeyFromRows(const float rows[3][4]);
+
+// A skinned vertex of mesh kind 1..3 appended to `vertices`: up to three
+// bones, the material byte and the weights of the first kind - 1 bones.
+void AppendSkinnedVertex(std::vector<uint8_t>& vertices, int kind, const float position[3],
+                         const float normal[3], float u, float v, const int bones[3], int material,
+                         const float weights[2]);
+
+// A skeletal animation file: key times, and per bone either its key
+// matrices (3 x 4, the track key layout) or, with no matrices, a link to
+// `parent` and one fixed local matrix.
+struct TSkinAnimBone {
+  std::vector<std::array<float, 12>> keys;
+  int parent = -1;  // with keys empty: linked to this earlier bone
+  std::array<float, 12> local = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+};
+std::vector<uint8_t> WriteSkinAnimation(const std::vector<int32_t>& times,
+                                        const std::vector<TSkinAnimBone>& bones);

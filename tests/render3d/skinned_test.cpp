@@ -1,0 +1,309 @@
+// Skinned bodies, shadows and outlines headless: weights, layers, clips,
+// links, batches; silhouette quads and welding; outline inflation and its
+// switch.
+
+#include "render/skinned.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/engine_values.h"
+#include "render/draw_list.h"
+#include "render/model_resource.h"
+#include "render/outline.h"
+#include "render/render_3d.h"
+#include "render/scene_3d_state.h"
+#include "render/shadow.h"
+#include "resources/resource_manager.h"
+#include "tests/support/test_support.h"
+#include "tools/tgmodel/model_writer.h"
+
+namespace {
+
+std::array<float, 12> Translation(float x, float y, float z) {
+  return {1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z};
+}
+
+// An animation of `bones` bones, each keyed by translations over `times`.
+std::vector<uint8_t> MoveAnim(int bones, std::vector<int32_t> times,
+                              std::vector<std::array<float, 12>> keys) {
+  std::vector<TSkinAnimBone> b(static_cast<size_t>(bones));
+  for (TSkinAnimBone& bone : b) bone.keys = keys;
+  return WriteSkinAnimation(times, b);
+}
+
+TModelFile ReadAll(const std::vector<uint8_t>& bytes) {
+  TModelFile f;
+  ReadModelFileMeshes(bytes.data(), bytes.size(), f);
+  return f;
+}
+
+float At(const std::vector<uint8_t>& v, int vertex, int stride, int field) {
+  float f;
+  memcpy(&f, v.data() + size_t(vertex * stride + field * 4), 4);
+  return f;
+}
+
+// A skinned triangle of one kind, all vertices on the given bones/weights.
+std::vector<uint8_t> SkinnedTriangle(int kind, std::array<int, 3> bones, std::array<float, 2> w) {
+  TModelWriteSpec spec;
+  spec.materials.resize(1);
+  spec.hasMesh = true;
+  spec.meshKind = kind;
+  spec.vertexCount = 3;
+  const float p[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, n[3] = {0, 0, 1};
+  for (const auto& q : p)
+    AppendSkinnedVertex(spec.vertices, kind, q, n, 0, 0, bones.data(), 0, w.data());
+  spec.indices = {0, 1, 2};
+  return WriteModelFile(spec);
+}
+
+}  // namespace
+
+TEST(Skinned, WeightsLayersAndClips) {
+  CResourceCache cache(50000000);
+  DrawList().SetGlEnabled(false);
+  // Weight 0.25 on bone 3 (moved x + 4) and 0.75 on bone 7 (moved y + 8).
+  std::vector<uint8_t> body = SkinnedTriangle(2, {3, 7, 0}, {0.25f, 0});
+  CResourceSkinn skin(-1, body.data(), body.size());
+  CRenderSkinn render(&skin);
+  std::vector<TSkinAnimBone> bones(8);
+  for (auto& b : bones) b.keys = {Translation(0, 0, 0)};
+  bones[3].keys = {Translation(4, 0, 0)};
+  bones[7].keys = {Translation(0, 8, 0)};
+  std::vector<uint8_t> anim = WriteSkinAnimation({0}, bones);
+  EXPECT_EQ(render.SetAnimationData(anim.data(), anim.size(), true, 0), 1);
+  render.EvaluateBones(0);
+  render.SkinAll();
+  const TSkinMeshItem& mesh = skin.Item()->meshes[1];
+  ASSERT_TRUE(mesh.present);
+  EXPECT_FLOAT_EQ(At(mesh.vertices.data, 1, 40, 0), 2.0f);  // 1 + 0.25 x 4
+  EXPECT_FLOAT_EQ(At(mesh.vertices.data, 1, 40, 1), 6.0f);  // 0.75 x 8
+  EXPECT_FLOAT_EQ(At(mesh.vertices.data, 1, 40, 5), 1.0f);  // the normal stays
+
+  // Layer 1 drives only the first 20 bones over layer 0's 30.
+  CRenderSkinn layered(static_cast<CResourceSkinn*>(nullptr));
+  std::vector<uint8_t> l0 = MoveAnim(30, {0}, {Translation(1, 0, 0)});
+  std::vector<uint8_t> l1 = MoveAnim(20, {0}, {Translation(0, 2, 0)});
+  layered.SetAnimationData(l0.data(), l0.size(), true, 0);
+  layered.SetAnimationData(l1.data(), l1.size(), true, 1);
+  layered.EvaluateBones(0);
+  EXPECT_FLOAT_EQ(layered.Bones()[5].m[3][0], 1);
+  EXPECT_FLOAT_EQ(layered.Bones()[5].m[3][1], 2);
+  EXPECT_FLOAT_EQ(layered.Bones()[25].m[3][0], 1);
+  EXPECT_FLOAT_EQ(layered.Bones()[25].m[3][1], 0);
+  EXPECT_FLOAT_EQ(layered.Bones()[45].m[3][0], 0);
+
+  // A clip of three keys: looping wraps and keeps its time base; not
+  // looping holds the last key and is done.
+  std::vector<uint8_t> clip = MoveAnim(
+      1, {0, 100, 200}, {Translation(0, 0, 0), Translation(10, 0, 0), Translation(20, 0, 0)});
+  for (bool loop : {true, false}) {
+    CRenderSkinn r(static_cast<CResourceSkinn*>(nullptr));
+    r.SetAnimationData(clip.data(), clip.size(), loop, 0);
+    r.EvaluateBones(1000);
+    r.EvaluateBones(1050);
+    EXPECT_FLOAT_EQ(r.Bones()[0].m[3][0], 5);
+    r.EvaluateBones(1250);
+    EXPECT_FLOAT_EQ(r.Bones()[0].m[3][0], loop ? 5.0f : 20.0f) << loop;
+    EXPECT_EQ(r.LayerStart(0), loop ? 1200 : 1000);
+    EXPECT_EQ(r.IsAnimationDone(0, -1), true);  // finished once (the loop passed its end)
+  }
+  // Equal key times and a zero-length loop never divide or spin.
+  std::vector<uint8_t> flat = MoveAnim(1, {0, 0}, {Translation(3, 0, 0), Translation(7, 0, 0)});
+  CRenderSkinn f(static_cast<CResourceSkinn*>(nullptr));
+  f.SetAnimationData(flat.data(), flat.size(), true, 0);
+  f.EvaluateBones(0);
+  f.EvaluateBones(500);
+  EXPECT_FLOAT_EQ(f.Bones()[0].m[3][0], 3);
+}
+
+TEST(Skinned, BadFilesLinksAndBatches) {
+  CResourceCache cache(50000000);
+  CFatalRecorder fatal;
+  // Counts and tables outside the file are refused; the layer stays empty.
+  std::vector<uint8_t> good = MoveAnim(2, {0, 10}, {Translation(0, 0, 0), Translation(1, 0, 0)});
+  struct {
+    int field;
+    int32_t value;
+  } bad[] = {{1, -1}, {2, -5}, {2, 1 << 28}, {1, 1 << 28}, {5 + 2, 1 << 30}};
+  for (const auto& b : bad) {
+    std::vector<uint8_t> broken = good;
+    memcpy(broken.data() + b.field * 4, &b.value, 4);
+    CRenderSkinn r(static_cast<CResourceSkinn*>(nullptr));
+    EXPECT_EQ(r.SetAnimationData(broken.data(), broken.size(), true, 0), 0) << b.field;
+    EXPECT_FALSE(r.HasAnimation(0));
+  }
+  // Over 60 bones: the first 60.
+  TSkinAnimation many;
+  std::vector<uint8_t> big = MoveAnim(70, {0}, {Translation(0, 0, 0)});
+  EXPECT_TRUE(ReadSkinAnimation(big.data(), big.size(), many));
+  EXPECT_EQ(many.BoneCount(), 60);
+
+  // A bone linked to a later parent is fatal; to an earlier one it follows.
+  std::vector<TSkinAnimBone> bones(3);
+  bones[0].keys = {Translation(1, 0, 0)};
+  bones[1].parent = 0;
+  bones[1].local = Translation(0, 2, 0);
+  bones[2].parent = 2;
+  std::vector<uint8_t> linked = WriteSkinAnimation({0}, bones);
+  CRenderSkinn r(static_cast<CResourceSkinn*>(nullptr));
+  r.SetAnimationData(linked.data(), linked.size(), true, 0);
+  r.EvaluateBones(0);
+  EXPECT_FLOAT_EQ(r.Bones()[1].m[3][0], 1);
+  EXPECT_FLOAT_EQ(r.Bones()[1].m[3][1], 2);
+  ASSERT_EQ(fatal.Messages().size(), 1u);
+  EXPECT_EQ(fatal.Messages()[0], "Matrix link defined before!");
+
+  // 67 kind-1 triangles of three new bones each: the 67th would bring the
+  // palette to 201 and opens a second batch.
+  TModelWriteSpec spec;
+  spec.materials.resize(1);
+  spec.hasMesh = true;
+  spec.meshKind = 1;
+  const float n[3] = {0, 0, 1}, w[2] = {0, 0};
+  for (int t = 0; t < 67; ++t)
+    for (int k = 0; k < 3; ++k) {
+      const float p[3] = {float(t), float(k), 0};
+      const int bone[3] = {3 * t + k, 0, 0};
+      AppendSkinnedVertex(spec.vertices, 1, p, n, 0, 0, bone, 0, w);
+      spec.indices.push_back(uint16_t(spec.vertexCount++));
+    }
+  std::vector<uint8_t> body = WriteModelFile(spec);
+  std::unique_ptr<CResourceItemSkinn> item = CResourceSkinn::BuildItem(ReadAll(body));
+  const std::vector<TSkinBatch>& batches = item->meshes[0].batches[0];
+  ASSERT_EQ(batches.size(), 2u);
+  EXPECT_EQ(batches[0].palette.size(), 198u);
+  EXPECT_EQ(batches[1].palette.size(), 3u);
+  EXPECT_EQ(batches[1].firstIndex, 66 * 3);
+  // A vertex bone of 60 or more addresses no bone block.
+  CResourceSkinn skin(-1, body.data(), body.size());
+  CRenderSkinn drawn(&skin);
+  drawn.SkinAll();
+  ASSERT_GE(fatal.Messages().size(), 2u);
+  EXPECT_EQ(fatal.Messages()[1], "Bad matrix index 60");
+}
+
+namespace {
+
+// A cube of side 2 centred at (0, 0, 3), four vertices a face (seams), the
+// triangles wound outward.
+std::vector<uint8_t> Cube() {
+  TModelWriteSpec spec;
+  spec.hasMesh = true;
+  const int axes[6][3] = {{0, 1, 2}, {0, 1, 2}, {1, 2, 0}, {1, 2, 0}, {2, 0, 1}, {2, 0, 1}};
+  for (int f = 0; f < 6; ++f) {
+    const float s = f % 2 ? -1.0f : 1.0f;
+    const int u = axes[f][0], v = axes[f][1], n = axes[f][2];
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const int base = spec.vertexCount;
+    for (const auto& c : corners) {
+      float p[3], nn[3] = {0, 0, 0};
+      p[u] = c[0] * s;
+      p[v] = c[1];
+      p[n] = s;
+      nn[n] = s;
+      p[2] += 3;
+      AppendPlainVertex(spec.vertices, p[0], p[1], p[2], nn[0], nn[1], nn[2], 0, 0);
+      ++spec.vertexCount;
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) spec.indices.push_back(uint16_t(base + i));
+  }
+  return WriteModelFile(spec);
+}
+
+}  // namespace
+
+TEST(Shadow, CubeQuadsWeldingAndAPointCaster) {
+  DrawList().SetGlEnabled(false);
+  TModelFile cube = ReadAll(Cube());
+  CResource3D model(-1, Cube().data(), Cube().size());
+  CRender3D render(&model, ShadowNone);
+  TBoneSource source;
+  source.model = &render;
+  TScene3DState& state = Scene3DState();
+  state.shadowX = 0, state.shadowY = 0, state.shadowZ = 1, state.shadowIsPoint = false;
+  // From above: the top and the sides are lit; the four bottom edges make
+  // the silhouette. With the all flag every lit-lit edge adds two quads.
+  for (bool all : {false, true}) {
+    CRenderShadow shadow(source, &cube, nullptr, 0, all);
+    EXPECT_EQ(shadow.Resource().vertices.size(), 8u);
+    EXPECT_EQ(shadow.Resource().edges.size(), 18u);
+    ASSERT_TRUE(shadow.BuildQuads(0));
+    EXPECT_EQ(shadow.Quads().count, all ? 6 * (4 + 2 * 13) : 6 * 4) << all;
+    // Every quad reaches the floor.
+    const float* p = reinterpret_cast<const float*>(shadow.Quads().data.data());
+    EXPECT_FLOAT_EQ(p[2 * 3 + 2], 0);
+  }
+  // Welding: 0.009 apart on every axis merge, 0.01 on one axis does not.
+  for (float gap : {0.009f, 0.01f}) {
+    TModelWriteSpec pair;
+    pair.hasMesh = true;
+    const float other = gap < 0.01f ? gap : 0;
+    const float points[6][3] = {{0, 0, 0},           {1, 0, 0},  {0, 1, 0},
+                                {gap, other, other}, {0, -1, 0}, {1, 0, 0}};
+    for (const auto& q : points) AppendPlainVertex(pair.vertices, q[0], q[1], q[2], 0, 0, 1, 0, 0);
+    pair.vertexCount = 6;
+    pair.indices = {0, 1, 2, 3, 4, 5};
+    TModelFile apart = ReadAll(WriteModelFile(pair));
+    CRenderShadow shadow(source, &apart, nullptr, 0, false);
+    EXPECT_EQ(shadow.Resource().vertices.size(), gap < 0.01f ? 4u : 5u) << gap;
+  }
+  // A point caster: the light vector follows the model; level with the
+  // floor there are no quads.
+  state.shadowX = 0, state.shadowY = 0, state.shadowZ = 10, state.shadowIsPoint = true;
+  CRenderShadow point(source, &cube, nullptr, 0, false);
+  ASSERT_TRUE(point.BuildQuads(0));
+  const std::vector<uint8_t> here = point.Quads().data;
+  render.SetBaseMatrix(TMatrix4::Translate(3, 0, 0));
+  ASSERT_TRUE(point.BuildQuads(0));
+  EXPECT_NE(point.Quads().data, here);
+  state.shadowZ = 4;  // vertex 0 is at z = 4
+  EXPECT_FALSE(point.BuildQuads(0));
+  state.shadowIsPoint = false;
+}
+
+TEST(Outline, InflationWidthsAndTheSwitch) {
+  DrawList().SetGlEnabled(false);
+  TModelFile cube = ReadAll(Cube());
+  TBoneSource none;
+  // Seams do not split the outline; each corner moves 0.1 outward.
+  CResourceOutline outline(&cube, 0.1f, nullptr, 0, 0);
+  ASSERT_EQ(outline.vertices.size(), 8u);
+  EXPECT_EQ(outline.indices.size(), 36u);
+  for (const CResourceOutline::TVertex& v : outline.vertices) {
+    float d = 0, out = 0;
+    for (int c = 0; c < 3; ++c) {
+      d += (v.inflated[c] - v.p[c]) * (v.inflated[c] - v.p[c]);
+      out += (v.inflated[c] - v.p[c]) * (v.p[c] - (c == 2 ? 3.0f : 0.0f));
+    }
+    EXPECT_NEAR(std::sqrt(d), 0.1f, 1e-5f);
+    EXPECT_GT(out, 0);
+  }
+  // A vertex shared by a body of 0.2 and a face of 0.1 uses 0.1.
+  CResourceOutline both(&cube, 0.2f, &cube, 0.1f, 5);
+  EXPECT_EQ(both.vertices.size(), 8u);
+  for (const CResourceOutline::TVertex& v : both.vertices) EXPECT_FLOAT_EQ(v.width, 0.1f);
+
+  // Outlines off hide the model's outline; on again shows the same one.
+  std::vector<uint8_t> bytes = Cube();
+  CResource3D model(-1, bytes.data(), bytes.size());
+  const bool saved = EngineValues().outlines;
+  EngineValues().outlines = true;
+  CRender3D render(&model, ShadowNone);
+  render.SetOutlineWidth(0.1f);
+  render.Update();
+  CRenderOutline* first = render.Outline();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->DepthKey(), render.DepthKey() - 1);
+  EngineValues().outlines = false;
+  render.Update();
+  EXPECT_EQ(render.Outline(), first);
+  EXPECT_FALSE(first->Visible());
+  EngineValues().outlines = true;
+  render.Update();
+  EXPECT_TRUE(first->Visible());
+  EngineValues().outlines = saved;
+}
