@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/main_loop.h"
+
 namespace {
 bool IsUserInput(TWindowEvent::Kind kind) {
   switch (kind) {
@@ -19,6 +21,24 @@ bool IsUserInput(TWindowEvent::Kind kind) {
   }
 }
 }  // namespace
+
+uint32_t CDrivenPlatform::GetTickCount() {
+  if (stepMs_ <= 0) return inner_.GetTickCount();
+  const uint32_t frameTick = uint32_t(frame_ * stepMs_);
+  if (LoopState() == LoopRunning) {
+    inVideo_ = false;
+    return frameTick;
+  }
+  if (!inVideo_) {
+    inVideo_ = true;
+    videoStart_ = inner_.GetTickCount();
+  }
+  return frameTick + (inner_.GetTickCount() - videoStart_);
+}
+
+void CDrivenPlatform::Sleep(int milliseconds) {
+  if (stepMs_ <= 0 || sleep_ || LoopState() != LoopRunning) inner_.Sleep(milliseconds);
+}
 
 bool CDrivenPlatform::PollEvent(TWindowEvent& event) {
   while (inner_.PollEvent(event)) {

@@ -50,12 +50,11 @@ class CDrivenPlatform : public IPlatform {
   }
   bool PollEvent(TWindowEvent& event) override;
   void PostGraphNotify() override { inner_.PostGraphNotify(); }
-  uint32_t GetTickCount() override {
-    return stepMs_ > 0 ? uint32_t(frame_ * stepMs_) : inner_.GetTickCount();
-  }
-  void Sleep(int milliseconds) override {
-    if (stepMs_ <= 0 || sleep_) inner_.Sleep(milliseconds);
-  }
+  // While a video has the window no frames are drawn: the clock then runs on
+  // in real time from the last frame's tick, and the loop sleeps, so the
+  // clip plays at its pace and ends.
+  uint32_t GetTickCount() override;
+  void Sleep(int milliseconds) override;
   // A driven run has no pointer of its own before the driver moves it.
   bool GetCursorPos(int& x, int& y) override {
     return blockUserInput_ ? false : inner_.GetCursorPos(x, y);
@@ -80,4 +79,6 @@ class CDrivenPlatform : public IPlatform {
   bool sleep_ = false;
   bool blockUserInput_ = false;
   int64_t frame_ = 0;
+  bool inVideo_ = false;
+  uint32_t videoStart_ = 0;
 };
