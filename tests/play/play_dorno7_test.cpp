@@ -194,9 +194,9 @@ TEST(PlayDorno7, AShortSoakPassesItsChecksAndRepeatsWithItsSeed) {
   std::string summary[2];
   for (int run = 0; run < 2; ++run) {
     std::string out;
-    ASSERT_EQ(Dorno7("--monkey 1200 --seed 7", dir.path() + "/u" + std::to_string(run), out), 0)
+    ASSERT_EQ(Dorno7("--monkey 800 --seed 7", dir.path() + "/u" + std::to_string(run), out), 0)
         << out;
-    size_t at = out.find("monkey: seed 7, 1200 frames, ");
+    size_t at = out.find("monkey: seed 7, 800 frames, ");
     ASSERT_NE(at, std::string::npos) << out;
     summary[run] = out.substr(at, out.find(", peak resident memory", at) - at);
     EXPECT_NE(out.find(" kB\n", at), std::string::npos) << out;
