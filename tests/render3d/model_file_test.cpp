@@ -13,6 +13,7 @@
 #include "render/model_resource.h"
 #include "render/render_3d.h"
 #include "render/scene_3d_state.h"
+#include "resources/resource_cache.h"
 #include "scene/object_schemas.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
@@ -246,17 +247,31 @@ TEST(Model3DResource, GoingBackFromFrameFiveRebuildsFromTheBase) {
     spec.frames.push_back(f);
   }
   std::vector<uint8_t> bytes = WriteModelFile(spec);
+  if (!HasResourceCache()) new CResourceCache(20000000);  // kept for the process, like the game's
+  DrawList().SetGlEnabled(false);
   CResource3D model(-1, bytes.data(), bytes.size());
   ASSERT_EQ(model.FrameCount(), 6);
-  // Buffers outside a cache: check the vertices the frames produce.
-  TModelFile file = Read(bytes);
-  std::vector<uint8_t> v = file.mesh.vertices;
-  for (int k = 1; k <= 5; ++k) ApplyMorphFrame(file.frames[size_t(k)], v.data(), 4, 32);
-  EXPECT_EQ(VertexX(v, 1), 50);
-  std::vector<uint8_t> back = file.mesh.vertices;
-  for (int k = 1; k <= 2; ++k) ApplyMorphFrame(file.frames[size_t(k)], back.data(), 4, 32);
-  EXPECT_EQ(VertexX(back, 1), 20);
-  EXPECT_EQ(VertexX(back, 0), 0);
+  auto vertexX = [&](int frame, int vertex) {
+    auto* item = static_cast<CResourceItem3D*>(model.ItemAt(frame + 1));
+    return item ? VertexX(item->Buffer().data, vertex) : -1.0f;
+  };
+  ASSERT_TRUE(model.GetFrameBuffers(5));
+  EXPECT_EQ(model.WorkingFrame(), 5);
+  EXPECT_EQ(vertexX(5, 1), 50);
+  // Back to frame 2: rebuilt from the base mesh with frames 1 and 2 only.
+  ASSERT_TRUE(model.GetFrameBuffers(2));
+  EXPECT_EQ(model.WorkingFrame(), 2);
+  EXPECT_EQ(vertexX(2, 1), 20);
+  EXPECT_EQ(vertexX(2, 0), 0);
+  // Frame 3's record past the vertices changed nothing.
+  ASSERT_TRUE(model.GetFrameBuffers(3));
+  EXPECT_EQ(vertexX(3, 3), 3);
+  EXPECT_FALSE(model.GetFrameBuffers(6));  // beyond the frames: nothing
+  EXPECT_FATAL(model.GetFrameBuffers(-1), "Items out of range");
+  // Index buffer: bytes below 256 vertices.
+  auto* indices = static_cast<CResourceItem3D*>(model.ItemAt(0));
+  ASSERT_NE(indices, nullptr);
+  EXPECT_EQ(indices->Buffer().kind, VertexIndex8);
 }
 
 TEST(Model3DTrack, AHiddenSecondKeyHidesTheModelUntilItsTimeHasPassed) {
