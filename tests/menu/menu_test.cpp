@@ -710,6 +710,29 @@ TEST_F(MenuTest, AClickEndsTheRollAndTheClosingCreditsDisableContinue) {
   EXPECT_TRUE(menu_->ContinueButton()->disabled);
   EXPECT_TRUE(menu_->SaveButton()->disabled);
   EXPECT_TRUE(uiScene_.FindNode("Mus_Oscari")->Visible()) << "a click skips the fade-out too";
+
+  // Left to run, the closing credits hold the last screen 4 s, then the
+  // music stops.
+  menu_->endCreditsPending = true;
+  StartScriptThread(OpenMenu);
+  const int startedAt = EngineClock();
+  Settle(20000);
+  EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
+  // The roll ends when the scroll passes the last y (210): 6 x (210 + 1200) ms.
+  EXPECT_GE(EngineClock() - startedAt, 6 * 1410 + 4000);
+  EXPECT_LT(EngineClock() - startedAt, 6 * 1410 + 4000 + 200);
+  EXPECT_FALSE(uiScene_.FindNode("Mus_Oscari")->Visible());
+  EXPECT_FALSE(uiScene_.FindNode("Cerno")->Visible());
+
+  // Escape during the ordinary credits stops them.
+  Press(100050);
+  Press(100060, TMenuWidgetInfo::Button, 0);
+  ASSERT_TRUE(menu_->CreditsRolling());
+  ASSERT_NE(game_.escape, nullptr);
+  game_.escape();
+  Settle(100);
+  EXPECT_FALSE(menu_->CreditsRolling());
+  EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
 }
 
 TEST_F(MenuTest, KeysMoveOverTheEnabledButtonsAndEnterPressesOne) {
