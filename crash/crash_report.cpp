@@ -131,7 +131,8 @@ std::string CrashUploadAddress() {
 void SetCrashTest(const std::string& kind) { g_crashTest = kind; }
 bool IsCrashTestKind(const std::string& kind) { return kind == "segv" || kind == "abort"; }
 
-void CrashTestFault(const char* kind) {
+// The sanitizers of test builds would end the process before the fault.
+[[gnu::no_sanitize("undefined")]] void CrashTestFault(const char* kind) {
   if (strcmp(kind, "abort") == 0) abort();
   // A null pointer the compiler cannot see through, and a store it must do.
   volatile int* volatile target = nullptr;

@@ -23,7 +23,7 @@
 
 namespace {
 
-[[gnu::noinline]] void FaultOnNullStore() {
+[[gnu::noinline, gnu::no_sanitize("undefined")]] void FaultOnNullStore() {
   volatile int* volatile target = nullptr;
   *target = 7;
 }
