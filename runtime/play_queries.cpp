@@ -239,9 +239,11 @@ std::string HeldItem() {
 
 bool ItemKnown(const std::string& item) { return FindItem(item) != nullptr; }
 
+// As the inventory counts it (an item's dynamic callback included).
 bool ItemCarried(const std::string& item) {
   CScriptItem* found = FindItem(item);
-  return found && found->IsCarried();
+  if (!found) return false;
+  return Adv() ? Adv()->Inventory().IsCarried(found) : found->IsCarried();
 }
 
 bool InventoryOpen() {

@@ -199,16 +199,7 @@ void CPlayRunner::PushTake(const std::string& item) {
     return StepDone;
   });
   actions_.push_back(UntilInventoryStill());
-  actions_.push_back([this, item, scrolls = 0]() mutable {
-    TPoint point;
-    int wheel = 0;
-    if (InventoryItemPoint(item, point, wheel)) return StepDone;
-    if (!InventoryStill()) return StepAgain;
-    if (wheel == 0 || ++scrolls > 100)
-      return Fail("take " + item, "its cell in the inventory", "none");
-    input_.Wheel(wheel);
-    return StepAgain;
-  });
+  PushScrollTo(item, "take " + item);
   actions_.push_back(ClickPoint(
       [item](TPoint& point, std::string& failure) {
         int wheel = 0;
@@ -217,6 +208,20 @@ void CPlayRunner::PushTake(const std::string& item) {
         return false;
       },
       kClickSpacingMs, "take " + item));
+}
+
+// Wheel turns page the open inventory until the item's cell is shown.
+void CPlayRunner::PushScrollTo(const std::string& item, const std::string& what) {
+  actions_.push_back([this, item, what, scrolls = 0]() mutable {
+    TPoint point;
+    int wheel = 0;
+    if (InventoryItemPoint(item, point, wheel)) return StepDone;
+    if (!InventoryStill()) return StepAgain;
+    if (HeldItem() == item) return Fail(what, "its cell in the inventory", "it held");
+    if (wheel == 0 || ++scrolls > 100) return Fail(what, "its cell in the inventory", "none");
+    input_.Wheel(wheel);
+    return StepAgain;
+  });
 }
 
 void CPlayRunner::Expand(const TPlayCommand& c) {
@@ -301,6 +306,11 @@ void CPlayRunner::Expand(const TPlayCommand& c) {
       break;
     case PlayCombine:
       PushTake(arg0);
+      actions_.push_back([this, item = arg1, what = "combine " + arg0 + " " + arg1]() {
+        if (!ItemCarried(item)) return Fail(what, "a carried item " + item, "not carried");
+        return StepDone;
+      });
+      PushScrollTo(arg1, "combine " + arg0 + " " + arg1);
       actions_.push_back(ClickPoint(
           [item = arg1](TPoint& point, std::string& failure) {
             int wheel = 0;

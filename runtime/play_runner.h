@@ -56,6 +56,7 @@ class CPlayRunner {
   TAction CloseInventory();
   TAction UntilInventoryStill();
   void PushTake(const std::string& item);
+  void PushScrollTo(const std::string& item, const std::string& what);
 
   std::string fileName_;
   std::vector<TPlayCommand> commands_;
