@@ -78,6 +78,13 @@ void CPlayRunner::FrameStarting(int64_t frame) {
   }
 }
 
+std::string CPlayRunner::EndedEarly(int64_t frame) const {
+  const std::string command = current_ ? "'" + current_->text + "' to finish" : "its first command";
+  return "play " + fileName_ + ":" + std::to_string(current_ ? current_->line : 0) +
+         ": the game ended early (expected " + command + ", found the game closed at frame " +
+         std::to_string(frame) + ")";
+}
+
 void CPlayRunner::FrameDrawn() {
   if (!captureRequested_ || !capture_.read) return;
   captureRequested_ = false;

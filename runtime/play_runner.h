@@ -39,6 +39,9 @@ class CPlayRunner {
   bool Failed() const { return !failure_.empty(); }
   // "play FILE:LINE: what failed (expected X, found Y)".
   const std::string& Failure() const { return failure_; }
+  // The failure line for a game that ended (window closed, a signal) while
+  // the current command was still running.
+  std::string EndedEarly(int64_t frame) const;
 
  private:
   enum TStep { StepDone, StepAgain, StepFailed };

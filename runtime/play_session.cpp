@@ -228,7 +228,7 @@ int EndDrivenSession(int gameExitCode) {
     }
   }
   if (s.runner && !s.runner->Finished() && s.failure.empty())
-    s.failure = "play " + s.options.playFile + ": the game ended before the play file";
+    s.failure = s.runner->EndedEarly(s.frame);
   if (s.monkey && s.failure.empty()) {
     if (s.monkey->Finished())
       fprintf(stdout, "%s\n", s.monkey->Summary().c_str());
