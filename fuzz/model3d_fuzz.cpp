@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TModelFile file;
   ReadModelFile(data, size, file);
   size_t checksum = 0;
-  for (const TModelMaterial& m : file.materials) checksum += size_t(m.firstIndex + m.indexCount);
+  for (const TModelMaterial& m : file.materials)
+    checksum += size_t(m.firstIndex) + size_t(m.indexCount);
   for (uint16_t index : file.mesh.indices) checksum += index;
   {
     CResource3D model(-1, data, size);

@@ -375,11 +375,15 @@ CResourceItemTexture* CResourceTexture::BuildItem(int frame) {
         int texW = tileWidth(j), texH = tileHeight(r);
         int winW = j == tilesX_ - 1 ? lastTileWidth_ + 2 * b : maxSize_;
         int winH = r == tilesY_ - 1 ? lastTileHeight_ + 2 * b : maxSize_;
-        const uint8_t* src = buffer_.data() + static_cast<size_t>(r) * tileStep_ * pitch_ +
-                             static_cast<size_t>(j) * tileStep_ * 4;
-        for (int y = 0; y < winH; ++y)
-          std::memcpy(scratch.data() + static_cast<size_t>(y) * texW * 4,
-                      src + static_cast<size_t>(y) * pitch_, static_cast<size_t>(winW) * 4);
+        // A picture without width or height (a damaged header) has no
+        // pixels to copy.
+        if (winW > 0 && !scratch.empty() && !buffer_.empty()) {
+          const uint8_t* src = buffer_.data() + static_cast<size_t>(r) * tileStep_ * pitch_ +
+                               static_cast<size_t>(j) * tileStep_ * 4;
+          for (int y = 0; y < winH; ++y)
+            std::memcpy(scratch.data() + static_cast<size_t>(y) * texW * 4,
+                        src + static_cast<size_t>(y) * pitch_, static_cast<size_t>(winW) * 4);
+        }
         item->names_[static_cast<size_t>(r * tilesX_ + j)] =
             GrTextureCreate(texW, texH, scratch.data());
       }
