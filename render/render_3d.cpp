@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/engine_clock.h"
 #include "engine/engine_values.h"
@@ -99,7 +100,9 @@ void CRender3D::ClearMatrixTrack() {
 }
 
 int CRender3D::TrackLength() const {
-  return track_.times.empty() ? 0 : int(float(track_.times.back()) * speed_);
+  if (track_.times.empty()) return 0;
+  // Key times beyond the engine clock's range are never reached.
+  return int(std::min(double(track_.times.back()) * speed_, double(INT32_MAX)));
 }
 
 bool CRender3D::EvaluateTrack(int now, TMatrix4& model) {
@@ -122,7 +125,7 @@ bool CRender3D::EvaluateTrack(int now, TMatrix4& model) {
       if (++j == keys) {
         j = 0;
         looped_ = true;
-        trackStart_ += int(last);
+        trackStart_ += int(std::min(double(last), double(INT32_MAX)));
         t -= last;
         if (t == 0) t = 1;
       }
