@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "content/demo_figure.h"
 #include "tools/tgmodel/model_writer.h"
 #include "tools/tgpack/archive_writer.h"
 #include "tools/tgpic/picture_encoder.h"
@@ -758,6 +759,8 @@ void AddDemo3D(std::vector<TArchiveEntry>& entries, const std::string& work,
   entries.push_back(Entry("\\Scenes\\Demo3D\\crate.pic", 2, Picture(PaintWood(), PictureCodecRle)));
   entries.push_back(
       Entry("\\Scenes\\Demo3D\\Backdrop.pic", 2, Picture(PaintBackdrop(), PictureCodecBlock)));
+  for (TDemoFile& f : DemoFigureFiles("\\Scenes\\Demo3D\\"))
+    entries.push_back(Entry(f.name, f.type, std::move(f.bytes)));
 }
 
 }  // namespace

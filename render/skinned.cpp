@@ -124,6 +124,9 @@ TMatrix4 KeyToMatrix(const std::array<float, 12>& key) { return Lerp(key, key, 0
 // ---- resource ----
 
 std::unique_ptr<CResourceBase> CResourceSkinn::Create(TResourceSource& source) {
+  // Type 7 files come as an archive place; the body reads its bytes.
+  if (!source.bytes && HasResourceManager() && source.fileId >= 0)
+    source.bytes = ResourceManager().ReadRaw(source.fileId, &source.size);
   auto body = std::make_unique<CResourceSkinn>(source.fileId, source.bytes.get(),
                                                source.bytes ? size_t(source.size) : 0);
   source.bytes.reset();
@@ -337,6 +340,10 @@ int CRenderSkinn::AnimationLength(int layer) const {
 
 int CRenderSkinn::CurrentKey(int layer) const {
   return HasAnimation(layer) ? layers_[layer].key : 0;
+}
+
+int CRenderSkinn::KeyCount(int layer) const {
+  return HasAnimation(layer) ? layers_[layer].anim->KeyCount() : 0;
 }
 
 int CRenderSkinn::KeyTime(int layer, int key) const {

@@ -116,6 +116,7 @@ class CRenderSkinn : public CRenderBase {
   int AnimationLength(int layer) const;
   // The layer's current key, for walk phases.
   int CurrentKey(int layer) const;
+  int KeyCount(int layer) const;
   int KeyTime(int layer, int key) const;
   int LayerStart(int layer) const;
   // Called with each key a layer passes (phase sounds, footsteps).

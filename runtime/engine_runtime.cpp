@@ -7,6 +7,7 @@
 #include "audio/resource_sound_source.h"
 #include "audio/sounds.h"
 #include "characters/character_2d.h"
+#include "characters/character_3d.h"
 #include "characters/character_virt.h"
 #include "characters/character_world.h"
 #include "commands/script_commands.h"
@@ -39,6 +40,7 @@
 #include "resources/resource_cache.h"
 #include "resources/resource_manager.h"
 #include "runtime/demo_adventure.h"
+#include "runtime/demo_patrol.h"
 #include "scene/object_2d.h"
 #include "scene/object_3d.h"
 #include "scene/object_text.h"
@@ -124,6 +126,7 @@ void RegisterObjectTypes() {
   Register3DObjectLoaders();
   RegisterTextLoader();
   RegisterChar2DLoader();
+  RegisterChar3DLoader();
   RegisterVirtCharacterLoader();
 }
 
@@ -268,7 +271,7 @@ void InstallEngineRuntime() {
   tick.runScriptThreads = RunScriptThreads;
   tick.blinkCaret = UIBlinkCaret;
   tick.nodePass = RunNodePass;
-  tick.updateCharacters = UpdateCharacters;
+  tick.updateCharacters = UpdateCharactersAndPatrols;
   tick.transformPass = RunTransformPass;
   tick.drawScene = DrawScene;
 

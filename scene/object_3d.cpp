@@ -115,12 +115,20 @@ void CSceneObjectAnimSet3D::Show(int) {
   shown_ = true;
   startTime_ = EngineClock();
   started_.clear();
+  characters_.clear();
   longest_.clear();
   length_ = 0;
   CScene* scene = Node() ? Node()->Scene() : nullptr;
   for (const TPropsAnimSet3DRec& rec : r->Recs) {
-    // Other types move 3D characters, which come with their own library.
-    if (rec.Type != 0 || !rec.Name) continue;
+    if (!rec.Name) continue;
+    if (rec.Type != 0) {
+      // A 3D character plays the file as an action.
+      if (!Character3DActions().play) continue;
+      const int length = Character3DActions().play(rec.Name, rec.File);
+      characters_.push_back(rec.Name);
+      if (length > length_) length_ = length;
+      continue;
+    }
     CRender3D* model = FindModel(rec.Name);
     if (!model && scene) {
       // Show the first node, in name order, whose Object3D names that model.
@@ -163,6 +171,9 @@ void CSceneObjectAnimSet3D::Stop() {
       model->SetPhaseHook(nullptr, nullptr);
     }
   started_.clear();
+  if (Character3DActions().stop)
+    for (const std::string& name : characters_) Character3DActions().stop(name.c_str());
+  characters_.clear();
   shown_ = false;
 }
 
@@ -173,6 +184,9 @@ void CSceneObjectAnimSet3D::Hide() {
 bool CSceneObjectAnimSet3D::IsDone(int limit) {
   if (!shown_) return true;
   const int now = EngineClock();
+  if (Character3DActions().done)
+    for (const std::string& name : characters_)
+      if (!Character3DActions().done(name.c_str())) return false;
   for (const std::string& name : started_) {
     CRender3D* model = FindModel(name.c_str());
     if (!model || !model->HasTrack()) continue;
@@ -180,6 +194,11 @@ bool CSceneObjectAnimSet3D::IsDone(int limit) {
     if (limit < 0 ? !model->TrackLooped() : now - started < limit) return false;
   }
   return true;
+}
+
+TCharacter3DActions& Character3DActions() {
+  static TCharacter3DActions actions;
+  return actions;
 }
 
 void Register3DObjectLoaders() {

@@ -57,12 +57,23 @@ class CSceneObjectAnimSet3D : public CSceneObject {
   void Stop();
 
   bool shown_ = false;
-  std::vector<std::string> started_;  // model names whose track this set started
+  std::vector<std::string> started_;     // model names whose track this set started
+  std::vector<std::string> characters_;  // characters playing an action of this set
   std::vector<TPhaseSound> sounds_;
   std::string longest_;
   int length_ = 0;
   int startTime_ = 0;
 };
+
+// What AnimSet3D records of characters do, filled in by the characters'
+// library: play an action animation (its length), stop it, and whether it
+// is done.
+struct TCharacter3DActions {
+  int (*play)(const char* name, const char* file) = nullptr;
+  void (*stop)(const char* name) = nullptr;
+  bool (*done)(const char* name) = nullptr;
+};
+TCharacter3DActions& Character3DActions();
 
 // The loaders of both types, registered in the scene's object registry.
 void Register3DObjectLoaders();

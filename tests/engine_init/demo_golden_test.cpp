@@ -20,6 +20,7 @@
 #include "engine/engine_values.h"
 #include "engine/event_queue.h"
 #include "engine/init_engine.h"
+#include "persist/settings.h"
 #include "platform/audio_device.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/font.h"
@@ -381,4 +382,24 @@ TEST_F(DemoGoldenTest, TheMistFogsTheFar3DScene) {
   mist->Show();
   TImage fogged = HalfSize(RunUntil(1500));
   Check3DFrame(fogged, "demo3d_fog_1500.png");
+}
+
+// The walking figure with real shadows and outlines at a fixed time; the
+// same moment with either switched off must not match the reference.
+TEST_F(DemoGoldenTest, TheFigureWalksWithItsShadowAndOutline) {
+  Start("\\Scenes\\Demo3D\\Demo3D.scn");
+  if (IsSkipped()) return;
+  RealShadows = 1;
+  WantOutlines = 1;
+  ASSERT_TRUE(platform_->boxes.empty()) << platform_->boxes[0];
+  TImage both = HalfSize(RunUntil(2600));
+  Check3DFrame(both, "demo3d_figure_2600.png");
+  RealShadows = 0;
+  TImage noShadow = HalfSize(RunUntil(2600 + 1));
+  RealShadows = 1;
+  WantOutlines = 0;
+  TImage noOutline = HalfSize(RunUntil(2600 + 2));
+  const int least = both.width * both.height / 2000;
+  EXPECT_GT(Mismatches(both, noShadow, kTolerance), least) << "the real shadow must show";
+  EXPECT_GT(Mismatches(both, noOutline, kTolerance), least) << "the outline must show";
 }
