@@ -125,12 +125,38 @@ void ShowResult(ScriptThreadSlot* slot, const TEmailOutcome& outcome) {
   }
 }
 
+bool StillBuilt() {
+  // The widgets live in the UI manager's lists; a reset of the manager
+  // deletes them, and the form is then made again.
+  for (CUIContainerItem* item = UI().roots.First(); item; item = item->next)
+    if (item == g_form.form) return true;
+  return false;
+}
+
+// A script stopped while it waits (the scene is left) unwinds through this:
+// the request is abandoned to its worker and the views are closed.
+struct TSendGuard {
+  CEmailRequest* request = nullptr;
+  ~TSendGuard() {
+    if (g_form.state != EmailFormWaiting && g_form.state != EmailFormResult) return;
+    if (request) request->Release();
+    if (StillBuilt()) {
+      g_form.waiting->Deactivate();
+      g_form.result->Deactivate();
+    }
+    g_form.shownHeadline = 0;
+    g_form.state = EmailFormClosed;
+  }
+};
+
 // The send button: the request runs on its worker while this script waits.
 void SendEmail(ScriptThreadSlot* slot) {
   if (g_form.state != EmailFormEditing || g_form.send->disabled) return;
   const std::string address = Utf8(g_form.edit->Text());
   TEmailOutcome outcome;
+  TSendGuard guard;
   CEmailRequest* request = StartEmailSubmission(address, outcome);
+  guard.request = request;
   g_form.form->Deactivate();
   if (!request) {
     ShowResult(slot, outcome);
@@ -144,6 +170,7 @@ void SendEmail(ScriptThreadSlot* slot) {
   while (!g_form.cancelled && (ScriptClock() - shownSince < 1000 || !request->IsFinished()))
     WaitFor(slot, WaitUntil(ScriptClock() + 10));
   g_form.waiting->Deactivate();
+  guard.request = nullptr;
   if (g_form.cancelled) {
     request->Release();  // abandoned: its worker frees it
     SetNodeShown("Listek", false);
@@ -205,14 +232,6 @@ void Build(const TEmailFormSetup& setup) {
   text(g_form.result->children, 20, middle, bottom - 40);
   g_form.catcher = new CClickCatcher();
   AddWidget(g_form.result->children, g_form.catcher);
-}
-
-bool StillBuilt() {
-  // The widgets live in the UI manager's lists; a reset of the manager
-  // deletes them, and the form is then made again.
-  for (CUIContainerItem* item = UI().roots.First(); item; item = item->next)
-    if (item == g_form.form) return true;
-  return false;
 }
 
 }  // namespace

@@ -226,4 +226,19 @@ TEST_F(EmailForm, CancelWhileWaitingReturnsAtOnceAndTheLateAnswerIsFreed) {
   for (int i = 0; i < 300 && CEmailRequest::LiveCount() > 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(CEmailRequest::LiveCount(), 0);
+
+  // Leaving the scene stops the waiting script: the form closes and the
+  // request is abandoned to its worker all the same.
+  g_continued = 0;
+  ResetUI();
+  EnterAddressAndSend("dorno@example.com");
+  ASSERT_EQ(EmailFormState(), EmailFormWaiting);
+  StopAllScriptThreads();
+  RunScriptThreads();
+  EXPECT_EQ(EmailFormState(), EmailFormClosed);
+  EXPECT_FALSE(scene_.FindNode("Heslo_Cekej")->Visible());
+  EXPECT_EQ(g_continued, 0);
+  for (int i = 0; i < 300 && CEmailRequest::LiveCount() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(CEmailRequest::LiveCount(), 0);
 }
