@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "characters/character_2d.h"
+#include "characters/character_3d.h"
 #include "characters/character_virt.h"
 #include "characters/character_world.h"
 #include "engine/log.h"
 #include "platform/test/test_platform.h"
 #include "render/draw_list.h"
 #include "render/model_resource.h"
+#include "render/skinned.h"
 #include "render/texture.h"
 #include "resources/resource_manager.h"
 #include "scene/object_2d.h"
@@ -78,6 +80,8 @@ CResourceManager* OpenArchive() {
   Register3DObjectLoaders();
   RegisterTextLoader();
   RegisterChar2DLoader();
+  RegisterSkinnFactory();
+  RegisterChar3DLoader();
   RegisterVirtCharacterLoader();
   CreateCharacterWorld(1920, 1200);
   return rm;

@@ -200,7 +200,7 @@ bool CRenderShadow::BuildQuads(int now) {
   }
   buffer_.count = int(positions_.size() / 3);
   buffer_.data.resize(positions_.size() * sizeof(float));
-  memcpy(buffer_.data.data(), positions_.data(), buffer_.data.size());
+  if (!positions_.empty()) memcpy(buffer_.data.data(), positions_.data(), buffer_.data.size());
   return buffer_.count > 0;
 }
 

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -243,7 +244,7 @@ std::unique_ptr<CResourceItemSkinn> CResourceSkinn::BuildItem(const TModelFile& 
     out.indices.kind = VertexIndex16;
     out.indices.count = int(indices.size());
     out.indices.data.resize(indices.size() * 2);
-    memcpy(out.indices.data.data(), indices.data(), out.indices.data.size());
+    if (!indices.empty()) memcpy(out.indices.data.data(), indices.data(), out.indices.data.size());
     out.stamp.assign(size_t(out.vertexCount), 0);
   }
   return item;
@@ -364,7 +365,7 @@ bool CRenderSkinn::IsAnimationDone(int layer, int limit) {
   if (l.fixedKey >= 0 || l.anim->KeyCount() <= 1) return true;
   if (l.finished && limit < 0) return true;
   if (l.start < 0) return false;
-  const int since = EngineClock() - l.start;
+  const int64_t since = int64_t(EngineClock()) - l.start;
   if (limit >= 0) return since >= limit;
   if (since > l.anim->times.back()) {
     int key;
@@ -389,11 +390,11 @@ void CRenderSkinn::Advance(int index, int now, int& key, float& h) {
     key = 0;
     return;
   }
-  int t = now - l.start;
+  int64_t t = int64_t(now) - l.start;
   for (;;) {
     if (l.key + 1 >= keys) {
       l.finished = true;
-      const int last = a.times.back();
+      const int64_t last = a.times.back();
       if (!l.loop) {
         l.fixedKey = l.key = keys - 1;
         key = l.key;
@@ -404,9 +405,11 @@ void CRenderSkinn::Advance(int index, int now, int& key, float& h) {
         key = 0;
         return;
       }
+      // Whole laps at once: a long pause between evaluations costs nothing.
+      const int64_t laps = std::max<int64_t>(1, t / last);
       l.key = 0;
-      l.start += last;
-      t -= last;
+      l.start = int(std::clamp<int64_t>(l.start + laps * last, INT32_MIN, INT32_MAX));
+      t -= laps * last;
       continue;
     }
     if (a.times[size_t(l.key + 1)] < t) {
@@ -417,7 +420,7 @@ void CRenderSkinn::Advance(int index, int now, int& key, float& h) {
     break;
   }
   key = l.key;
-  const int from = a.times[size_t(key)], to = a.times[size_t(key + 1)];
+  const int64_t from = a.times[size_t(key)], to = a.times[size_t(key + 1)];
   h = to > from ? std::clamp(float(t - from) / float(to - from), 0.0f, 1.0f) : 1.0f;
 }
 
