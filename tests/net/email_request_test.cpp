@@ -74,9 +74,16 @@ TEST(EmailRequest, AnswersDecideTheOutcomeWithinTheBound) {
   UseServer("/ok");
   std::string longAddress = std::string(230, 'a') + "@example.com";
   EXPECT_EQ(SubmitEmailAndWait(longAddress).reason, "address too long to encrypt");
-  // Only http and https.
+  // Only http and https; redirects are not followed; an https peer must be
+  // verified.
   SetEmailUrlOverride("file:///etc/passwd");
   EXPECT_EQ(SubmitEmailAndWait("dorno@example.com").result, EmailFailure);
+  SetEmailUrlOverride(LoopbackServer().Url("/redirect"));
+  EXPECT_EQ(SubmitEmailAndWait("dorno@example.com").reason, "HTTP status 302");
+  SetEmailUrlOverride(SelfSignedHttpsUrl("/ok"));
+  TEmailOutcome unverified = SubmitEmailAndWait("dorno@example.com");
+  EXPECT_EQ(unverified.result, EmailFailure);
+  EXPECT_EQ(unverified.reason, "SSL peer certificate or SSH remote key was not OK");
   SetEmailTransferBounds(5000, 15000);
 }
 

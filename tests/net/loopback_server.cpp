@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
+#include <openssl/x509.h>
 
 #include <chrono>
 #include <mutex>
@@ -49,6 +50,11 @@ CLoopbackServer::CLoopbackServer() : impl_(std::make_unique<TImpl>()) {
   answer("/slow", 200, "OK", 700);
   answer("/upload_file.php", 200, "thanks", 0);
   answer("/upload_refused", 500, "no", 0);
+  impl_->server.Post("/redirect", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 302;
+    response.set_header("Location", "/ok");
+    response.set_content("OK", "text/plain");
+  });
   port = impl_->server.bind_to_any_port("127.0.0.1");
   impl_->thread = std::thread([impl] { impl->server.listen_after_bind(); });
   // A stop before the accept loop has begun would be lost, and the join at
@@ -89,4 +95,49 @@ std::string CLoopbackServer::Decrypt(const std::string& cipher) {
 CLoopbackServer& LoopbackServer() {
   static CLoopbackServer server;
   return server;
+}
+
+namespace {
+
+// An https server whose certificate nobody signed.
+struct THttpsServer {
+  THttpsServer() {
+    key = EVP_RSA_gen(2048);
+    cert = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+    server = std::make_unique<httplib::SSLServer>(cert, key);
+    server->Post("/ok", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("OK", "text/plain");
+    });
+    port = server->bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server->listen_after_bind(); });
+    for (int i = 0; i < 500 && !server->is_running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ~THttpsServer() {
+    server->stop();
+    thread.join();
+    X509_free(cert);
+    EVP_PKEY_free(key);
+  }
+  EVP_PKEY* key = nullptr;
+  X509* cert = nullptr;
+  std::unique_ptr<httplib::SSLServer> server;
+  std::thread thread;
+  int port = 0;
+};
+
+}  // namespace
+
+std::string SelfSignedHttpsUrl(const char* path) {
+  static THttpsServer https;
+  return "https://127.0.0.1:" + std::to_string(https.port) + path;
 }

@@ -2,7 +2,8 @@
 // A loopback HTTP server of the tests' own on 127.0.0.1, with a 2048-bit RSA
 // key made at start (never one kept in the repository). Paths: "/ok",
 // "/ended", "/empty", "/other", "/unavailable" (503 with "OK"), "/slow" (OK
-// after 700 ms), "/upload_file.php" (200) and "/upload_refused" (500).
+// after 700 ms), "/upload_file.php" (200), "/upload_refused" (500) and "/redirect" (302
+// to "/ok", with "OK").
 
 #include <map>
 #include <memory>
@@ -34,3 +35,7 @@ class CLoopbackServer {
 
 // One server for the whole test program.
 CLoopbackServer& LoopbackServer();
+
+// An https server on 127.0.0.1 with a self-signed certificate, answering
+// "OK" at "/ok".
+std::string SelfSignedHttpsUrl(const char* path);
