@@ -1,15 +1,22 @@
 // tgdump model FILE: a 3D file as the engine reads it: its chunk list, the
-// materials, the mesh, the morph frames and the matrix track, then the
-// engine's messages. Exit code 1 when the engine rejects the file, stops
-// with a fatal error or ends the chunk walk early.
+// materials, the meshes (with the bones a skinned one uses, checked as
+// drawing would), the morph frames and the matrix track, then the engine's
+// messages. Exit code 1 when the engine rejects the file, stops with a
+// fatal error or ends the chunk walk early.
+// tgdump model --anim FILE: a skeletal animation file: its key times and
+// each bone keyed or linked; exit code 1 when the engine refuses the file
+// or a bone links to a parent not before it.
 
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
 #include "platform/test/test_platform.h"
 #include "render/model_file.h"
+#include "render/skinned.h"
 #include "tools/tgdump/tgdump.h"
 
 namespace {
@@ -19,11 +26,38 @@ void RecordFatal(const char* message) { g_fatal.push_back(message); }
 void PrintColour(const char* name, const float* c) {
   printf(" %s %g %g %g %g", name, c[0], c[1], c[2], c[3]);
 }
+int DumpAnimation(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    fprintf(stderr, "tgdump: cannot read '%s'\n", path);
+    return 1;
+  }
+  CTestPlatform& platform = InstallTestPlatform();
+  TSkinAnimation anim;
+  const bool ok = ReadSkinAnimation(bytes.data(), bytes.size(), anim);
+  bool linkedLate = false;
+  if (ok) {
+    printf("animation bones %d keys %d\n", anim.BoneCount(), anim.KeyCount());
+    for (int i = 0; i < anim.KeyCount(); ++i) printf("key %d time %d\n", i, anim.times[size_t(i)]);
+    for (int i = 0; i < anim.BoneCount(); ++i) {
+      const TSkinAnimation::TBone& b = anim.bones[size_t(i)];
+      if (b.linked)
+        printf("bone %d linked %d\n", i, b.parent);
+      else
+        printf("bone %d keyed %zu\n", i, b.keys.size());
+      if (b.linked && b.parent >= i) linkedLate = true;
+    }
+  }
+  for (const std::string& line : platform.debugLines) printf("message: %s\n", line.c_str());
+  if (linkedLate) printf("fatal: Matrix link defined before!\n");
+  return ok && !linkedLate ? 0 : 1;
+}
 }  // namespace
 
 int DumpModel(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[0], "--anim") == 0) return DumpAnimation(argv[1]);
   if (argc != 1) {
-    fprintf(stderr, "usage: tgdump model FILE\n");
+    fprintf(stderr, "usage: tgdump model FILE | tgdump model --anim FILE\n");
     return 2;
   }
   std::vector<uint8_t> bytes;
@@ -34,7 +68,23 @@ int DumpModel(int argc, char** argv) {
   CTestPlatform& platform = InstallTestPlatform();
   SetFatalHandler(RecordFatal);
   TModelFile model;
-  ReadModelFile(bytes.data(), bytes.size(), model);
+  ReadModelFileMeshes(bytes.data(), bytes.size(), model);
+  // A skinned body as drawing would batch it: mesh kinds and bone indexes.
+  bool skinned = false;
+  for (const TModelMesh& m : model.meshes) skinned = skinned || m.kind != 0;
+  if (skinned) {
+    CResourceSkinn::BuildItem(model);
+    for (const TModelMesh& m : model.meshes)
+      for (int v = 0; v < m.vertexCount && m.kind >= 1 && m.kind <= 3; ++v)
+        for (int b = 0; b < m.kind; ++b) {
+          const int bone = m.vertices[size_t(v * ModelVertexSize(m.kind) + 32 + b)];
+          if (bone >= kMaxBones) {
+            Log(LogFatal, "Bad matrix index %i", bone);
+            v = m.vertexCount;
+            break;
+          }
+        }
+  }
   SetFatalHandler(nullptr);
   if (!model.valid) {
     printf("not a 3D file (magic \"TGEngine 3DFile\", version \"1.000\")\n");
@@ -53,11 +103,19 @@ int DumpModel(int argc, char** argv) {
     printf(" shininess %g texture %s range %d %d\n", m.shininess,
            m.texture.empty() ? "-" : m.texture.c_str(), m.firstIndex, m.indexCount);
   }
-  if (model.mesh.present)
-    printf("mesh kind %d vertices %d indices %d index-bytes %d\n", model.mesh.kind,
-           model.mesh.vertexCount, model.mesh.indexCount, model.mesh.ByteIndices() ? 1 : 2);
-  else
-    printf("mesh none\n");
+  if (model.meshes.empty()) printf("mesh none\n");
+  for (const TModelMesh& m : model.meshes) {
+    printf("mesh kind %d vertices %d indices %d index-bytes %d\n", m.kind, m.vertexCount,
+           m.indexCount, m.ByteIndices() ? 1 : 2);
+    if (m.kind < 1 || m.kind > 3) continue;
+    std::set<int> used;
+    for (int v = 0; v < m.vertexCount; ++v)
+      for (int b = 0; b < m.kind; ++b)
+        used.insert(m.vertices[size_t(v * ModelVertexSize(m.kind) + 32 + b)]);
+    printf("bones");
+    for (int b : used) printf(" %d", b);
+    printf("\n");
+  }
   printf("frames %zu\n", model.frames.size());
   for (size_t k = 0; k < model.frames.size(); ++k)
     printf("frame %zu time %d\n", k, model.frames[k].time);

@@ -19,7 +19,7 @@ const TCommand kCommands[] = {
     {"save", DumpSave, "save FILE     savegame or settings file: header, label, records"},
     {"textdb", DumpTextDb, "textdb FILE   text database: entries as a tgtext table"},
     {"crash", DumpCrash, "crash FILE    crash dump: signal, registers, named frames, log tail"},
-    {"model", DumpModel, "model FILE    3D file: chunks, materials, mesh, frames, track"},
+    {"model", DumpModel, "model [--anim] FILE    3D file: chunks, materials, meshes, bones, frames, track; --anim: an animation file"},
     {"scene", DumpScene,
      "scene GAMEDIR SCENEFILE   scene of the archives: node tree, objects, warnings"},
 };

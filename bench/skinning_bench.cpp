@@ -1,0 +1,204 @@
+// CPU skinning and silhouette quads against plain baselines in the same
+// run (timed in turn, round after round, see bench_ratio.h):
+// - 20000 three-weight vertices under 40 bones: CRenderSkinn's batched,
+//   stamped skinning against a hand loop over a flat array; goal <= 1.1 x;
+// - the silhouette quads of a 10000-triangle welded mesh: CRenderShadow
+//   against a naive loop over each triangle's edges with a neighbour map;
+//   goal <= 1.0 x.
+// The ratios are the "ratio" counters (CPU time of the whole process).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "bench/bench_ratio.h"
+#include "platform/test/test_platform.h"
+#include "render/draw_list.h"
+#include "render/model_resource.h"
+#include "render/render_3d.h"
+#include "render/scene_3d_state.h"
+#include "render/shadow.h"
+#include "render/skinned.h"
+#include "resources/resource_cache.h"
+#include "tools/tgmodel/model_writer.h"
+
+namespace {
+
+constexpr int kVertices = 20000, kBones = 40;
+
+struct THandVertex {
+  float p[3], n[3];
+  int bones[3];
+  float w[3];
+};
+
+void Setup() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  InstallTestPlatform();
+  DrawList().SetGlEnabled(false);
+  new CResourceCache(200000000);
+}
+
+void BM_Skinning(benchmark::State& state) {
+  Setup();
+  TModelWriteSpec spec;
+  spec.materials.resize(1);
+  spec.hasMesh = true;
+  spec.meshKind = 3;
+  std::vector<THandVertex> hand;
+  for (int v = 0; v < kVertices; ++v) {
+    const float p[3] = {float(v % 100) * 0.01f, float(v / 100) * 0.01f, float(v % 7) * 0.1f};
+    const float n[3] = {0, 0, 1};
+    const int bones[3] = {v % kBones, (v * 7 + 3) % kBones, (v * 13 + 5) % kBones};
+    const float w[2] = {0.5f, 0.3f};
+    AppendSkinnedVertex(spec.vertices, 3, p, n, 0, 0, bones, 0, w);
+    hand.push_back(
+        {{p[0], p[1], p[2]}, {0, 0, 1}, {bones[0], bones[1], bones[2]}, {0.5f, 0.3f, 0.2f}});
+  }
+  spec.vertexCount = kVertices;
+  for (int v = 0; v + 2 < kVertices; v += 3)
+    for (int k = 0; k < 3; ++k) spec.indices.push_back(uint16_t(v + k));
+  std::vector<uint8_t> bytes = WriteModelFile(spec);
+  CResourceSkinn body(-1, bytes.data(), bytes.size());
+  CRenderSkinn render(&body);
+  std::vector<TSkinAnimBone> anim(kBones);
+  for (int b = 0; b < kBones; ++b) {
+    const float a = 0.01f * float(b);
+    anim[size_t(b)].keys = {{std::cos(a), std::sin(a), 0, -std::sin(a), std::cos(a), 0, 0, 0, 1,
+                             0.1f * float(b), 0, 0}};
+  }
+  std::vector<uint8_t> file = WriteSkinAnimation({0}, anim);
+  render.SetAnimationData(file.data(), file.size(), true, 0);
+  render.EvaluateBones(0);
+  std::vector<float> out(size_t(kVertices) * 6);
+  auto handLoop = [&] {
+    // The same matrices (position and a normal matrix) as plain arrays.
+    const TMatrix4* bones = render.Bones();
+    for (size_t v = 0; v < hand.size(); ++v) {
+      const THandVertex& h = hand[v];
+      float op[3] = {0, 0, 0}, on[3] = {0, 0, 0};
+      for (int k = 0; k < 3; ++k) {
+        const float(*m)[4] = bones[h.bones[k]].m;
+        for (int c = 0; c < 3; ++c) {
+          op[c] += h.w[k] * (h.p[0] * m[0][c] + h.p[1] * m[1][c] + h.p[2] * m[2][c] + m[3][c]);
+          on[c] += h.w[k] * (h.n[0] * m[0][c] + h.n[1] * m[1][c] + h.n[2] * m[2][c]);
+        }
+      }
+      memcpy(&out[v * 6], op, 12);
+      memcpy(&out[v * 6 + 3], on, 12);
+    }
+    benchmark::DoNotOptimize(out.data());
+  };
+  render.SkinAll();
+  for (auto _ : state) {
+    std::vector<TRatioTimes> t = TimeSideBySide({[&] { render.SkinAll(); }, handLoop}, 15, 5);
+    state.counters["engine_ms"] = t[0].cpuMs;
+    state.counters["hand_ms"] = t[1].cpuMs;
+    state.counters["ratio"] = t[0].cpuMs / t[1].cpuMs;
+  }
+}
+
+void BM_Silhouette(benchmark::State& state) {
+  Setup();
+  // A bumpy sheet of 50 x 100 quads (10000 triangles) over the floor.
+  const int nx = 100, ny = 50;
+  TModelWriteSpec spec;
+  spec.hasMesh = true;
+  for (int y = 0; y <= ny; ++y)
+    for (int x = 0; x <= nx; ++x)
+      AppendPlainVertex(spec.vertices, float(x) * 0.1f, float(y) * 0.1f,
+                        1 + 0.3f * std::sin(float(x) * 0.7f) * std::cos(float(y) * 0.9f), 0, 0, 1,
+                        0, 0);
+  spec.vertexCount = (nx + 1) * (ny + 1);
+  for (int y = 0; y < ny; ++y)
+    for (int x = 0; x < nx; ++x) {
+      const uint16_t a = uint16_t(y * (nx + 1) + x), b = uint16_t(a + 1), c = uint16_t(a + nx + 1),
+                     d = uint16_t(c + 1);
+      for (uint16_t i : {a, b, d, a, d, c}) spec.indices.push_back(i);
+    }
+  std::vector<uint8_t> bytes = WriteModelFile(spec);
+  TModelFile file;
+  ReadModelFileMeshes(bytes.data(), bytes.size(), file);
+  CResource3D model(-1, bytes.data(), bytes.size());
+  CRender3D owner(&model, ShadowNone);
+  TBoneSource source;
+  source.model = &owner;
+  CRenderShadow shadow(source, &file, nullptr, 0, false);
+  TScene3DState& s = Scene3DState();
+  s.shadowX = 0.4f, s.shadowY = 0.3f, s.shadowZ = 1, s.shadowIsPoint = false;
+  // The naive loop: the same welded triangles, a neighbour per triangle
+  // edge from a map built once.
+  const CResourceShadow& r = shadow.Resource();
+  const size_t tris = r.triangles.size();
+  std::vector<int> neighbour(tris * 3, -1);
+  std::map<std::pair<uint32_t, uint32_t>, int> firstFace;
+  for (size_t t = 0; t < tris; ++t)
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t a = r.triangles[t].v[k], b = r.triangles[t].v[(k + 1) % 3];
+      auto key = std::make_pair(std::min(a, b), std::max(a, b));
+      auto it = firstFace.find(key);
+      if (it == firstFace.end()) {
+        firstFace[key] = int(t * 3 + size_t(k));
+      } else {
+        neighbour[t * 3 + size_t(k)] = it->second / 3;
+        neighbour[size_t(it->second)] = int(t);
+      }
+    }
+  std::vector<float> positions;
+  std::vector<float> world(r.vertices.size() * 3);
+  std::vector<char> lit(tris);
+  auto naive = [&] {
+    TMatrix4 m4;
+    owner.EvaluateTrack(0, m4);
+    const float(*m)[4] = m4.m;
+    for (size_t i = 0; i < r.vertices.size(); ++i)
+      for (int c = 0; c < 3; ++c)
+        world[i * 3 + size_t(c)] = r.vertices[i].p[0] * m[0][c] + r.vertices[i].p[1] * m[1][c] +
+                                   r.vertices[i].p[2] * m[2][c] + m[3][c];
+    const float L[3] = {s.shadowX, s.shadowY, s.shadowZ};
+    for (size_t t = 0; t < tris; ++t) {
+      const float* p0 = &world[r.triangles[t].v[0] * 3];
+      const float* p1 = &world[r.triangles[t].v[1] * 3];
+      const float* p2 = &world[r.triangles[t].v[2] * 3];
+      const float a[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+      const float b[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+      lit[t] = (a[1] * b[2] - a[2] * b[1]) * L[0] + (a[2] * b[0] - a[0] * b[2]) * L[1] +
+                   (a[0] * b[1] - a[1] * b[0]) * L[2] >=
+               0;
+    }
+    positions.clear();
+    for (size_t t = 0; t < tris; ++t) {
+      if (!lit[t]) continue;
+      for (int k = 0; k < 3; ++k) {
+        const int n = neighbour[t * 3 + size_t(k)];
+        if (n >= 0 && lit[size_t(n)]) continue;
+        const float* A = &world[r.triangles[t].v[k] * 3];
+        const float* B = &world[r.triangles[t].v[(k + 1) % 3] * 3];
+        const float A2[3] = {A[0] - A[2] * L[0] / L[2], A[1] - A[2] * L[1] / L[2], 0};
+        const float B2[3] = {B[0] - B[2] * L[0] / L[2], B[1] - B[2] * L[1] / L[2], 0};
+        for (const float* p : {A, B, A2, B, B2, A2}) positions.insert(positions.end(), p, p + 3);
+      }
+    }
+    benchmark::DoNotOptimize(positions.data());
+  };
+  for (auto _ : state) {
+    std::vector<TRatioTimes> t = TimeSideBySide({[&] { shadow.BuildQuads(0); }, naive}, 15, 5);
+    state.counters["engine_ms"] = t[0].cpuMs;
+    state.counters["naive_ms"] = t[1].cpuMs;
+    state.counters["ratio"] = t[0].cpuMs / t[1].cpuMs;
+    state.counters["quads"] = double(shadow.Quads().count / 6);
+    state.counters["naive_quads"] = double(positions.size() / 18);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Skinning)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Silhouette)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
