@@ -247,7 +247,7 @@ TEST(Model3DResource, GoingBackFromFrameFiveRebuildsFromTheBase) {
     spec.frames.push_back(f);
   }
   std::vector<uint8_t> bytes = WriteModelFile(spec);
-  if (!HasResourceCache()) new CResourceCache(20000000);  // kept for the process, like the game's
+  CResourceCache cache(20000000);  // outlives the model, which hands it its items
   DrawList().SetGlEnabled(false);
   CResource3D model(-1, bytes.data(), bytes.size());
   ASSERT_EQ(model.FrameCount(), 6);
