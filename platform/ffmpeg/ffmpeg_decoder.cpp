@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/crash_signals.h"
 #include "platform/video_codec.h"
 
 extern "C" {
@@ -302,6 +303,7 @@ bool CFfmpegClipDecoder::Decode(AVCodecContext* codec, const AVPacket* packet, A
 }
 
 void CFfmpegClipDecoder::Run() {
+  GiveThreadSignalStack();  // so a crash here is still reported
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
   bool ok = packet && frame;
