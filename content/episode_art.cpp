@@ -60,7 +60,7 @@ const TRgb kOutline = {0.20, 0.14, 0.11};
 
 void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min(r, std::min(w, h) / 2);
-  cairo_new_sub_path(cr);
+  cairo_new_path(cr);
   cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
   cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
   cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
@@ -111,6 +111,7 @@ void Line(cairo_t* cr, double x0, double y0, double x1, double y1, TRgb c, doubl
 }
 
 void FloorShadow(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_new_path(cr);
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   cairo_scale(cr, rx, ry);
@@ -133,6 +134,7 @@ void Label(cairo_t* cr, const std::string& text, double cx, double cy, double si
   SetRgb(cr, c);
   cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
   cairo_show_text(cr, text.c_str());
+  cairo_new_path(cr);
 }
 
 namespace {
@@ -351,6 +353,7 @@ void PaintChair(TPaint& p) {
 
 void PaintRug(TPaint& p) {
   BOX;
+  cairo_new_path(cr);
   cairo_save(cr);
   cairo_translate(cr, x + w / 2, y + h / 2);
   cairo_scale(cr, w / 2, h / 2);
@@ -1024,6 +1027,7 @@ void PaintFashionHouse(TPaint& p) {
 
 void PaintGrate(TPaint& p) {
   BOX;
+  cairo_new_path(cr);
   cairo_save(cr);
   cairo_translate(cr, x + w / 2, y + h / 2);
   cairo_scale(cr, w / 2, h / 2);

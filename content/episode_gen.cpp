@@ -89,8 +89,12 @@ std::vector<TLayoutLine> ParseLayout(const std::string& path) {
   int lineNo = 0;
   while (std::getline(in, text)) {
     ++lineNo;
-    size_t hash = text.find('#');
-    if (hash != std::string::npos) text.resize(hash);
+    // A comment is a '#' starting a word; colours like color=#aabbcc stay.
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) {
+        text.resize(i);
+        break;
+      }
     std::istringstream words(text);
     TLayoutLine line;
     line.file = path;
@@ -291,6 +295,7 @@ TRgbaImage PaintThing(const TLayoutLine& line, const std::string& art, int frame
   p.line = &line;
   p.frame = frame;
   p.frames = frames;
+  cairo_new_path(canvas.cr);
   FindPainter(line, art)(p);
   return canvas.Image();
 }
@@ -444,6 +449,7 @@ void MakeScene(TOutput& out, const std::string& sceneName, const std::vector<TLa
       p.cr = bg.cr;
       p.line = &l;
       cairo_save(bg.cr);
+      cairo_new_path(bg.cr);
       FindPainter(l, l.kind == "paint" ? l.name : l.Str("art"))(p);
       cairo_restore(bg.cr);
     }
@@ -619,8 +625,8 @@ void MakeFontsAndProject(TOutput& out) {
     int size;
   } fonts[] = {{"Text", "DejaVuSans.ttf", 36},
                {"Hint", "DejaVuSans.ttf", 32},
-               {"Menu", "DejaVuSans-Bold.ttf", 54},
-               {"MenuSel", "DejaVuSans-Bold.ttf", 64}};
+               {"Menu", "DejaVuSans-Bold.ttf", 48},
+               {"MenuSel", "DejaVuSans-Bold.ttf", 54}};
   std::string project = Quote(Arg("tgproject")) + " build " + Quote(out.work + "/Project.prj") + " --logical 1920 1200";
   for (const auto& f : fonts) {
     std::string name = std::string("\\Fonts\\") + f.name + ".fnt";
