@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One entry point for building, running and testing. See README.md.
-#   ./build.sh run [dorno7 options]   install, build, make the demo game folder, play it
+#   ./build.sh run [dorno7 options]   install, build, make the episode's game folder, play it
 #   ./build.sh test                   install, build, run every test (and the fuzz targets)
 #   ./build.sh asan                   the tests under ASan+UBSan
 #   ./build.sh fuzz [SECONDS]         build and run every fuzz target (default 20 s each)
@@ -70,7 +70,7 @@ case "$cmd" in
   run)
     install_packages
     build_preset release
-    exec ./build/dorno7 build/demo --windowed "$@"
+    exec ./build/dorno7 build/game --windowed "$@"
     ;;
   test)
     install_packages

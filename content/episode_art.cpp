@@ -86,12 +86,14 @@ void FillShaded(cairo_t* cr, TRgb c, double y0, double y1, double outline) {
   cairo_pattern_destroy(g);
 }
 
-void ShadedBox(cairo_t* cr, double x, double y, double w, double h, TRgb c, double r, double outline) {
+void ShadedBox(cairo_t* cr, double x, double y, double w, double h, TRgb c, double r,
+               double outline) {
   RoundRectPath(cr, x, y, w, h, r);
   FillShaded(cr, c, y, y + h, outline);
 }
 
-void ShadedEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, TRgb c, double outline) {
+void ShadedEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, TRgb c,
+                   double outline) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   cairo_scale(cr, std::max(rx, 0.01), std::max(ry, 0.01));
@@ -125,7 +127,8 @@ void FloorShadow(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_restore(cr);
 }
 
-void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, TRgb c, bool bold) {
+void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, TRgb c,
+           bool bold) {
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                          bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
@@ -252,8 +255,8 @@ void ExitArrow(cairo_t* cr, double cx, double cy, double angle, double size) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   cairo_rotate(cr, angle);
-  Poly(cr, {-size, -size * 0.3, size * 0.2, -size * 0.3, size * 0.2, -size * 0.7, size, 0, size * 0.2, size * 0.7,
-            size * 0.2, size * 0.3, -size, size * 0.3});
+  Poly(cr, {-size, -size * 0.3, size * 0.2, -size * 0.3, size * 0.2, -size * 0.7, size, 0,
+            size * 0.2, size * 0.7, size * 0.2, size * 0.3, -size, size * 0.3});
   SetRgb(cr, {1, 1, 1}, 0.55);
   cairo_fill_preserve(cr);
   SetRgb(cr, kOutline, 0.6);
@@ -262,11 +265,14 @@ void ExitArrow(cairo_t* cr, double cx, double cy, double angle, double size) {
   cairo_restore(cr);
 }
 
-#define BOX                        \
-  const TLayoutLine& L = *p.line;  \
-  cairo_t* cr = p.cr;              \
+#define BOX                                        \
+  const TLayoutLine& L = *p.line;                  \
+  cairo_t* cr = p.cr;                              \
   const double x = L.x, y = L.y, w = L.w, h = L.h; \
-  (void)x; (void)y; (void)w; (void)h
+  (void)x;                                         \
+  (void)y;                                         \
+  (void)w;                                         \
+  (void)h
 
 // ---- Doma: the hero's living room ----
 
@@ -277,7 +283,8 @@ void PaintWindowArt(TPaint& p) {
   // Curtains.
   for (int s = 0; s < 2; ++s) {
     double cx = s ? x + w + 10 : x - 60;
-    Poly(cr, {cx, y - 20, cx + 60, y - 20, cx + 40 + (s ? 10 : -10), y + h - 50, cx + 10, y + h - 50});
+    Poly(cr,
+         {cx, y - 20, cx + 60, y - 20, cx + 40 + (s ? 10 : -10), y + h - 50, cx + 10, y + h - 50});
     FillShaded(cr, Hex("#b8413a"), y, y + h, 3);
   }
 }
@@ -297,13 +304,15 @@ void PaintBeam(TPaint& p) {
 
 void PaintBed(TPaint& p) {
   BOX;
-  ShadedBox(cr, x, y, 60, h, Hex("#7b4a2c"), 8, 4);                       // headboard
-  ShadedBox(cr, x + 40, y + h * 0.45, w - 40, h * 0.4, Hex("#8d5a36"), 8, 4);  // frame
+  ShadedBox(cr, x, y, 60, h, Hex("#7b4a2c"), 8, 4);                             // headboard
+  ShadedBox(cr, x + 40, y + h * 0.45, w - 40, h * 0.4, Hex("#8d5a36"), 8, 4);   // frame
   ShadedBox(cr, x + 50, y + h * 0.3, w - 60, h * 0.28, Hex("#f3efe4"), 18, 4);  // mattress
   ShadedBox(cr, x + 70, y + h * 0.18, 130, 70, Hex("#ffffff"), 24, 4);          // pillow
-  Poly(cr, {x + 200, y + h * 0.3, x + w - 8, y + h * 0.3, x + w - 8, y + h * 0.62, x + 190, y + h * 0.62});
+  Poly(cr, {x + 200, y + h * 0.3, x + w - 8, y + h * 0.3, x + w - 8, y + h * 0.62, x + 190,
+            y + h * 0.62});
   FillShaded(cr, Hex("#5d86b8"), y + h * 0.3, y + h * 0.62, 4);  // blanket
-  for (double yy = y + h * 0.36; yy < y + h * 0.6; yy += 26) Line(cr, x + 210, yy, x + w - 20, yy, Hex("#7da3d0"), 4);
+  for (double yy = y + h * 0.36; yy < y + h * 0.6; yy += 26)
+    Line(cr, x + 210, yy, x + w - 20, yy, Hex("#7da3d0"), 4);
   ShadedBox(cr, x + 50, y + h * 0.85, 24, h * 0.15, Hex("#6a3f24"), 4, 3);
   ShadedBox(cr, x + w - 40, y + h * 0.85, 24, h * 0.15, Hex("#6a3f24"), 4, 3);
 }
@@ -316,7 +325,8 @@ void PaintTvSet(TPaint& p) {
   Poly(cr, {x + 40, y + 40, x + w * 0.45, y + 40, x + w * 0.25, y + h * 0.5, x + 40, y + h * 0.5});
   SetRgb(cr, {1, 1, 1}, 0.08);
   cairo_fill(cr);
-  for (int k = 0; k < 2; ++k) ShadedEllipse(cr, x + w - 60 + k * 30, y + h - 24, 9, 9, Hex("#c0c0c8"), 2);
+  for (int k = 0; k < 2; ++k)
+    ShadedEllipse(cr, x + w - 60 + k * 30, y + h - 24, 9, 9, Hex("#c0c0c8"), 2);
   Line(cr, x + w * 0.4, y, x + w * 0.3, y - 70, Hex("#555"), 4);  // antenna
   Line(cr, x + w * 0.6, y, x + w * 0.72, y - 80, Hex("#555"), 4);
 }
@@ -334,7 +344,8 @@ void PaintTvTable(TPaint& p) {
 void PaintTable(TPaint& p) {
   BOX;
   FloorShadow(cr, x + w / 2, y + h - 6, w * 0.55, 22);
-  for (double lx : {x + 22, x + w - 46}) ShadedBox(cr, lx, y + 30, 24, h - 30, Hex("#7c4f2c"), 3, 3);
+  for (double lx : {x + 22, x + w - 46})
+    ShadedBox(cr, lx, y + 30, 24, h - 30, Hex("#7c4f2c"), 3, 3);
   ShadedEllipse(cr, x + w / 2, y + 30, w / 2, 34, Hex("#a87444"), 4);
   Poly(cr, {x + 40, y + 40, x + w - 40, y + 40, x + w - 60, y + 55, x + 60, y + 55});
   SetRgb(cr, Hex("#f0e6d0"), 0.6);
@@ -378,9 +389,11 @@ void PaintPosterFrame(TPaint& p) {
   SetRgb(cr, Hex("#2a2230"));
   cairo_arc(cr, x + w * 0.45, y + h * 0.4, w * 0.1, 0, 2 * M_PI);
   cairo_fill(cr);
-  Poly(cr, {x + w * 0.3, y + h * 0.32, x + w * 0.6, y + h * 0.32, x + w * 0.55, y + h * 0.26, x + w * 0.35, y + h * 0.26});
+  Poly(cr, {x + w * 0.3, y + h * 0.32, x + w * 0.6, y + h * 0.32, x + w * 0.55, y + h * 0.26,
+            x + w * 0.35, y + h * 0.26});
   cairo_fill(cr);
-  Poly(cr, {x + w * 0.3, y + h * 0.52, x + w * 0.6, y + h * 0.52, x + w * 0.66, y + h * 0.86, x + w * 0.24, y + h * 0.86});
+  Poly(cr, {x + w * 0.3, y + h * 0.52, x + w * 0.6, y + h * 0.52, x + w * 0.66, y + h * 0.86,
+            x + w * 0.24, y + h * 0.86});
   cairo_fill(cr);
   cairo_set_line_width(cr, 6);
   cairo_arc(cr, x + w * 0.72, y + h * 0.5, w * 0.08, 0, 2 * M_PI);
@@ -392,9 +405,11 @@ void PaintBox(TPaint& p) {
   FloorShadow(cr, x + w / 2, y + h - 6, w * 0.55, 14);
   Poly(cr, {x + 6, y + h * 0.3, x + w - 30, y + h * 0.3, x + w - 30, y + h - 6, x + 6, y + h - 6});
   FillShaded(cr, Hex("#c79a5b"), y, y + h, 4);
-  Poly(cr, {x + w - 30, y + h * 0.3, x + w - 6, y + h * 0.12, x + w - 6, y + h - 24, x + w - 30, y + h - 6});
+  Poly(cr, {x + w - 30, y + h * 0.3, x + w - 6, y + h * 0.12, x + w - 6, y + h - 24, x + w - 30,
+            y + h - 6});
   FillShaded(cr, Hex("#a97e45"), y, y + h, 4);
-  Poly(cr, {x + 6, y + h * 0.3, x + 30, y + h * 0.12, x + w - 6, y + h * 0.12, x + w - 30, y + h * 0.3});
+  Poly(cr, {x + 6, y + h * 0.3, x + 30, y + h * 0.12, x + w - 6, y + h * 0.12, x + w - 30,
+            y + h * 0.3});
   FillShaded(cr, Hex("#ddb272"), y, y + h * 0.3, 4);
   Line(cr, x + w * 0.4, y + h * 0.3, x + w * 0.4, y + h - 6, Hex("#e9d9b0"), 10);  // tape
 }
@@ -454,8 +469,9 @@ void PaintSickle(TPaint& p) {
 void PaintBeer(TPaint& p) {
   BOX;
   // A brown bottle with a label, standing.
-  Poly(cr, {x + w * 0.4, y, x + w * 0.6, y, x + w * 0.62, y + h * 0.3, x + w * 0.9, y + h * 0.45, x + w * 0.9,
-            y + h, x + w * 0.1, y + h, x + w * 0.1, y + h * 0.45, x + w * 0.38, y + h * 0.3});
+  Poly(cr, {x + w * 0.4, y, x + w * 0.6, y, x + w * 0.62, y + h * 0.3, x + w * 0.9, y + h * 0.45,
+            x + w * 0.9, y + h, x + w * 0.1, y + h, x + w * 0.1, y + h * 0.45, x + w * 0.38,
+            y + h * 0.3});
   FillShaded(cr, Hex("#7a4a14"), y, y + h, 3);
   ShadedBox(cr, x + w * 0.1, y + h * 0.55, w * 0.8, h * 0.25, Hex("#f2e2a0"), 2, 2);
   ShadedBox(cr, x + w * 0.36, y - 2, w * 0.28, h * 0.06, Hex("#d8b030"), 1, 2);
@@ -490,7 +506,8 @@ void PaintRod(cairo_t* cr, double x0, double y0, double x1, double y1) {
   Line(cr, x0, y0, x1, y1, Hex("#c09050"), 6);
   double t = 0.18;
   Line(cr, x0, y0, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, Hex("#303030"), 10);  // grip
-  ShadedEllipse(cr, x0 + (x1 - x0) * 0.22, y0 + (y1 - y0) * 0.22 + 12, 14, 14, Hex("#9aa0aa"), 3);  // reel
+  ShadedEllipse(cr, x0 + (x1 - x0) * 0.22, y0 + (y1 - y0) * 0.22 + 12, 14, 14, Hex("#9aa0aa"),
+                3);  // reel
 }
 
 void PaintRodFloor(TPaint& p) {
@@ -504,13 +521,14 @@ void PaintRodLeaning(TPaint& p) {
 }
 
 void Skate(cairo_t* cr, double x, double y, double w, double h, bool wheels) {
-  Poly(cr, {x + w * 0.1, y, x + w * 0.45, y, x + w * 0.5, y + h * 0.45, x + w * 0.95, y + h * 0.55, x + w * 0.95,
-            y + h * 0.78, x + w * 0.05, y + h * 0.78});
+  Poly(cr, {x + w * 0.1, y, x + w * 0.45, y, x + w * 0.5, y + h * 0.45, x + w * 0.95, y + h * 0.55,
+            x + w * 0.95, y + h * 0.78, x + w * 0.05, y + h * 0.78});
   FillShaded(cr, Hex("#e6e0d4"), y, y + h, 3);
   Line(cr, x + w * 0.15, y + h * 0.2, x + w * 0.42, y + h * 0.2, Hex("#c03a30"), 5);
   Line(cr, x + w * 0.15, y + h * 0.4, x + w * 0.45, y + h * 0.4, Hex("#c03a30"), 5);
   if (wheels) {
-    for (double fx : {0.2, 0.5, 0.8}) ShadedEllipse(cr, x + w * fx, y + h * 0.9, h * 0.1, h * 0.1, Hex("#f0b020"), 3);
+    for (double fx : {0.2, 0.5, 0.8})
+      ShadedEllipse(cr, x + w * fx, y + h * 0.9, h * 0.1, h * 0.1, Hex("#f0b020"), 3);
   } else {
     ShadedBox(cr, x + w * 0.05, y + h * 0.8, w * 0.9, h * 0.08, Hex("#c8ccd4"), 2, 2);
   }
@@ -534,8 +552,8 @@ void PaintWheels(TPaint& p) {
 }
 
 void Shorts(cairo_t* cr, double x, double y, double w, double h) {
-  Poly(cr, {x, y, x + w, y, x + w * 1.02, y + h, x + w * 0.56, y + h, x + w * 0.5, y + h * 0.45, x + w * 0.44,
-            y + h, x - w * 0.02, y + h});
+  Poly(cr, {x, y, x + w, y, x + w * 1.02, y + h, x + w * 0.56, y + h, x + w * 0.5, y + h * 0.45,
+            x + w * 0.44, y + h, x - w * 0.02, y + h});
   FillShaded(cr, Hex("#e86aa0"), y, y + h, 4);
   SetRgb(cr, {1, 1, 1}, 0.9);
   for (int k = 0; k < 6; ++k) {
@@ -583,7 +601,8 @@ void PaintTvCrashed(TPaint& p) {
 void PaintKorona(TPaint& p) {
   BOX;
   // Soot and a burnt star on the wall above the TV: lasting damage.
-  cairo_pattern_t* g = cairo_pattern_create_radial(x + w / 2, y + h * 0.6, 0, x + w / 2, y + h * 0.6, w / 2);
+  cairo_pattern_t* g =
+      cairo_pattern_create_radial(x + w / 2, y + h * 0.6, 0, x + w / 2, y + h * 0.6, w / 2);
   cairo_pattern_add_color_stop_rgba(g, 0, 0.1, 0.08, 0.06, 0.75);
   cairo_pattern_add_color_stop_rgba(g, 1, 0.1, 0.08, 0.06, 0);
   cairo_set_source(cr, g);
@@ -594,9 +613,11 @@ void PaintKorona(TPaint& p) {
   for (int k = 0; k < 9; ++k) {
     double a = -M_PI + k * M_PI / 8;
     cairo_move_to(cr, x + w / 2, y + h * 0.7);
-    cairo_line_to(cr, x + w / 2 + std::cos(a - 0.08) * w * 0.2, y + h * 0.7 + std::sin(a - 0.08) * h * 0.3);
+    cairo_line_to(cr, x + w / 2 + std::cos(a - 0.08) * w * 0.2,
+                  y + h * 0.7 + std::sin(a - 0.08) * h * 0.3);
     cairo_line_to(cr, x + w / 2 + std::cos(a) * w * 0.45, y + h * 0.7 + std::sin(a) * h * 0.65);
-    cairo_line_to(cr, x + w / 2 + std::cos(a + 0.08) * w * 0.2, y + h * 0.7 + std::sin(a + 0.08) * h * 0.3);
+    cairo_line_to(cr, x + w / 2 + std::cos(a + 0.08) * w * 0.2,
+                  y + h * 0.7 + std::sin(a + 0.08) * h * 0.3);
   }
   cairo_fill(cr);
 }
@@ -655,7 +676,8 @@ void FilmFrame(cairo_t* cr, double x, double y, double w, double h, double t, in
   // Jungle hills.
   SetRgb(cr, Hex("#2f5a2a"));
   cairo_move_to(cr, x, y + h);
-  for (double xx = 0; xx <= w; xx += 10) cairo_line_to(cr, x + xx, y + h * 0.7 - 14 * std::sin(xx / 30 + t * 6));
+  for (double xx = 0; xx <= w; xx += 10)
+    cairo_line_to(cr, x + xx, y + h * 0.7 - 14 * std::sin(xx / 30 + t * 6));
   cairo_line_to(cr, x + w, y + h);
   cairo_fill(cr);
   if (kind == 1) {
@@ -663,17 +685,20 @@ void FilmFrame(cairo_t* cr, double x, double y, double w, double h, double t, in
     double s = 0.5 + 0.5 * std::min(1.0, t * 3);
     ShadedEllipse(cr, x + w / 2, y + h / 2, w * 0.4 * s, h * 0.45 * s, Hex("#6fae3a"), 3);
     for (int e = -1; e <= 1; e += 2) {
-      ShadedEllipse(cr, x + w / 2 + e * w * 0.15 * s, y + h * 0.4, w * 0.08 * s, h * 0.1 * s, Hex("#fff4a0"), 2);
+      ShadedEllipse(cr, x + w / 2 + e * w * 0.15 * s, y + h * 0.4, w * 0.08 * s, h * 0.1 * s,
+                    Hex("#fff4a0"), 2);
       cairo_set_source_rgb(cr, 0.6, 0, 0);
       cairo_arc(cr, x + w / 2 + e * w * 0.15 * s, y + h * 0.4, w * 0.03 * s, 0, 2 * M_PI);
       cairo_fill(cr);
     }
-    Poly(cr, {x + w * 0.3, y + h * 0.62, x + w * 0.7, y + h * 0.62, x + w * 0.5, y + h * 0.62 + h * 0.2 * s});
+    Poly(cr, {x + w * 0.3, y + h * 0.62, x + w * 0.7, y + h * 0.62, x + w * 0.5,
+              y + h * 0.62 + h * 0.2 * s});
     cairo_set_source_rgb(cr, 0.2, 0, 0);
     cairo_fill(cr);
   } else {
     // A muscular hero running with a gun; muzzle flashes.
-    double hx = x + w * (0.2 + 0.6 * std::fmod(t * (kind == 0 ? 1.0 : 2.0), 1.0)), hy = y + h * 0.72;
+    double hx = x + w * (0.2 + 0.6 * std::fmod(t * (kind == 0 ? 1.0 : 2.0), 1.0)),
+           hy = y + h * 0.72;
     SetRgb(cr, Hex("#1a1a1a"));
     cairo_arc(cr, hx, hy - 62, 10, 0, 2 * M_PI);
     cairo_fill(cr);
@@ -801,15 +826,17 @@ void PaintGlassOnTable(TPaint& p) {
   SetRgb(cr, kOutline);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  Poly(cr, {gx + 4, gy + gh * 0.55, gx + gw - 4, gy + gh * 0.55, gx + gw - 6, gy + gh - 2, gx + 6, gy + gh - 2});
+  Poly(cr, {gx + 4, gy + gh * 0.55, gx + gw - 4, gy + gh * 0.55, gx + gw - 6, gy + gh - 2, gx + 6,
+            gy + gh - 2});
   SetRgb(cr, Hex("#e0a030"), 0.8);
   cairo_fill(cr);
 }
 
 void PaintChloroform(TPaint& p) {
   BOX;
-  Poly(cr, {x + w * 0.35, y + h * 0.05, x + w * 0.65, y + h * 0.05, x + w * 0.65, y + h * 0.3, x + w * 0.92,
-            y + h * 0.42, x + w * 0.92, y + h, x + w * 0.08, y + h, x + w * 0.08, y + h * 0.42, x + w * 0.35, y + h * 0.3});
+  Poly(cr, {x + w * 0.35, y + h * 0.05, x + w * 0.65, y + h * 0.05, x + w * 0.65, y + h * 0.3,
+            x + w * 0.92, y + h * 0.42, x + w * 0.92, y + h, x + w * 0.08, y + h, x + w * 0.08,
+            y + h * 0.42, x + w * 0.35, y + h * 0.3});
   FillShaded(cr, Hex("#8ab8d8"), y, y + h, 3);
   ShadedBox(cr, x + w * 0.32, y, w * 0.36, h * 0.1, Hex("#303030"), 2, 2);
   ShadedBox(cr, x + w * 0.14, y + h * 0.5, w * 0.72, h * 0.32, Hex("#ffffff"), 2, 2);
@@ -864,7 +891,8 @@ void PaintGarages(TPaint& p) {
   for (int k = 0; k < n; ++k) {
     double gx = x + 20 + k * (w - 20) / n, gw = (w - 20) / n - 20;
     ShadedBox(cr, gx, y + h * 0.25, gw, h * 0.75, Hex(k == 1 ? "#5a8a5a" : "#7a8aa0"), 2, 4);
-    for (double yy = y + h * 0.3; yy < y + h; yy += 22) Line(cr, gx + 6, yy, gx + gw - 6, yy, Hex("#4a5a70"), 3);
+    for (double yy = y + h * 0.3; yy < y + h; yy += 22)
+      Line(cr, gx + 6, yy, gx + gw - 6, yy, Hex("#4a5a70"), 3);
   }
   cairo_rectangle(cr, x - 10, y, w + 20, 20);
   FillShaded(cr, Hex("#6a6a6a"), y, y + 20, 4);
@@ -872,13 +900,15 @@ void PaintGarages(TPaint& p) {
 
 void Car(cairo_t* cr, double x, double y, double w, double h, TRgb c) {
   FloorShadow(cr, x + w / 2, y + h, w * 0.55, 16);
-  Poly(cr, {x + w * 0.22, y + h * 0.45, x + w * 0.32, y + h * 0.08, x + w * 0.72, y + h * 0.08, x + w * 0.84,
-            y + h * 0.45});
+  Poly(cr, {x + w * 0.22, y + h * 0.45, x + w * 0.32, y + h * 0.08, x + w * 0.72, y + h * 0.08,
+            x + w * 0.84, y + h * 0.45});
   FillShaded(cr, c, y, y + h * 0.5, 4);
-  Poly(cr, {x + w * 0.3, y + h * 0.42, x + w * 0.36, y + h * 0.16, x + w * 0.51, y + h * 0.16, x + w * 0.51, y + h * 0.42});
+  Poly(cr, {x + w * 0.3, y + h * 0.42, x + w * 0.36, y + h * 0.16, x + w * 0.51, y + h * 0.16,
+            x + w * 0.51, y + h * 0.42});
   SetRgb(cr, Hex("#cfe6f6"));
   cairo_fill(cr);
-  Poly(cr, {x + w * 0.54, y + h * 0.42, x + w * 0.54, y + h * 0.16, x + w * 0.69, y + h * 0.16, x + w * 0.78, y + h * 0.42});
+  Poly(cr, {x + w * 0.54, y + h * 0.42, x + w * 0.54, y + h * 0.16, x + w * 0.69, y + h * 0.16,
+            x + w * 0.78, y + h * 0.42});
   cairo_fill(cr);
   ShadedBox(cr, x, y + h * 0.42, w, h * 0.36, c, 18, 4);
   for (double fx : {0.22, 0.78}) {
@@ -900,7 +930,8 @@ void PaintStatue(TPaint& p) {
   double cx = x + w / 2;
   TRgb stone = Hex("#b8c4b0");
   ShadedEllipse(cr, cx, y + h * 0.1, w * 0.12, w * 0.13, stone, 3);
-  Poly(cr, {cx - w * 0.2, y + h * 0.2, cx + w * 0.2, y + h * 0.2, cx + w * 0.25, y + h * 0.72, cx - w * 0.25, y + h * 0.72});
+  Poly(cr, {cx - w * 0.2, y + h * 0.2, cx + w * 0.2, y + h * 0.2, cx + w * 0.25, y + h * 0.72,
+            cx - w * 0.25, y + h * 0.72});
   FillShaded(cr, stone, y, y + h, 3);
   Line(cr, cx + w * 0.18, y + h * 0.25, cx + w * 0.4, y + h * 0.05, stone, 16);  // raised arm
   Line(cr, cx + w * 0.18, y + h * 0.25, cx + w * 0.4, y + h * 0.05, kOutline, 2);
@@ -928,9 +959,11 @@ void PaintFlowerbed(TPaint& p) {
 
 void Dustbin(cairo_t* cr, double x, double y, double w, double h) {
   FloorShadow(cr, x + w / 2, y + h, w * 0.6, 14);
-  Poly(cr, {x + w * 0.05, y + h * 0.18, x + w * 0.95, y + h * 0.18, x + w * 0.88, y + h, x + w * 0.12, y + h});
+  Poly(cr, {x + w * 0.05, y + h * 0.18, x + w * 0.95, y + h * 0.18, x + w * 0.88, y + h,
+            x + w * 0.12, y + h});
   FillShaded(cr, Hex("#4a7a5a"), y, y + h, 4);
-  for (double fx = 0.25; fx < 0.8; fx += 0.2) Line(cr, x + w * fx, y + h * 0.28, x + w * fx, y + h * 0.9, Hex("#3a6a4a"), 6);
+  for (double fx = 0.25; fx < 0.8; fx += 0.2)
+    Line(cr, x + w * fx, y + h * 0.28, x + w * fx, y + h * 0.9, Hex("#3a6a4a"), 6);
   ShadedBox(cr, x, y + h * 0.06, w, h * 0.14, Hex("#3a6a4a"), 6, 4);
   ShadedBox(cr, x + w * 0.4, y, w * 0.2, h * 0.08, Hex("#2a4a3a"), 4, 3);
 }
@@ -962,7 +995,8 @@ void PaintRubbish(TPaint& p) {
 void FileTool(cairo_t* cr, double x, double y, double w, double h) {
   ShadedBox(cr, x, y + h * 0.3, w * 0.35, h * 0.4, Hex("#2a5a9a"), 6, 3);
   ShadedBox(cr, x + w * 0.33, y + h * 0.36, w * 0.64, h * 0.28, Hex("#b8bcc4"), 3, 3);
-  for (double fx = 0.38; fx < 0.95; fx += 0.06) Line(cr, x + w * fx, y + h * 0.38, x + w * (fx + 0.03), y + h * 0.62, Hex("#7a7e86"), 2);
+  for (double fx = 0.38; fx < 0.95; fx += 0.06)
+    Line(cr, x + w * fx, y + h * 0.38, x + w * (fx + 0.03), y + h * 0.62, Hex("#7a7e86"), 2);
 }
 
 void PaintFileTool(TPaint& p) {
@@ -976,7 +1010,8 @@ void PaintFileDigging(TPaint& p) {
   double t = p.T();
   TRandom rnd(uint32_t(p.frame / 2) + 21);
   for (int k = 0; k < 6; ++k) {
-    double bx = x + w * (0.1 + 0.8 * rnd.Next()), by = y + h * (0.2 + 0.6 * rnd.Next()) - 30 * std::sin(t * M_PI);
+    double bx = x + w * (0.1 + 0.8 * rnd.Next()),
+           by = y + h * (0.2 + 0.6 * rnd.Next()) - 30 * std::sin(t * M_PI);
     ShadedBox(cr, bx, by, 24, 16, Hex(k % 2 ? "#d8d0c0" : "#a87444"), 3, 2);
   }
   FileTool(cr, x + w * 0.2, y + h * (0.6 - 0.3 * t), w * 0.6, h * 0.3);
@@ -1003,7 +1038,8 @@ void PaintBench(TPaint& p) {
   FloorShadow(cr, x + w / 2, y + h, w * 0.55, 14);
   for (int k = 0; k < 3; ++k) ShadedBox(cr, x, y + k * 26, w, 20, Hex("#a8703a"), 4, 3);
   ShadedBox(cr, x, y + h * 0.55, w, 22, Hex("#a8703a"), 4, 3);
-  for (double fx : {0.08, 0.86}) ShadedBox(cr, x + w * fx, y + h * 0.55, 18, h * 0.45, Hex("#3a3a3a"), 3, 3);
+  for (double fx : {0.08, 0.86})
+    ShadedBox(cr, x + w * fx, y + h * 0.55, 18, h * 0.45, Hex("#3a3a3a"), 3, 3);
 }
 
 // ---- VersackoPark ----
@@ -1077,7 +1113,8 @@ void PaintBoombox(TPaint& p) {
 
 void PaintHedge(TPaint& p) {
   BOX;
-  for (double xx = x; xx < x + w; xx += 70) ShadedEllipse(cr, xx + 35, y + h * 0.5, 50, h * 0.5, Hex("#3f8a3a"), 3);
+  for (double xx = x; xx < x + w; xx += 70)
+    ShadedEllipse(cr, xx + 35, y + h * 0.5, 50, h * 0.5, Hex("#3f8a3a"), 3);
 }
 
 void PaintTreeArt(TPaint& p) {
@@ -1104,7 +1141,8 @@ void PaintCrates(TPaint& p) {
   BOX;
   FloorShadow(cr, x + w / 2, y + h, w * 0.55, 14);
   for (int k = 0; k < 2; ++k) {
-    double bx = x + k * w * 0.4, by = y + (1 - k) * h * 0.45, bw = w * 0.6, bh = h * (k ? 1.0 : 0.55);
+    double bx = x + k * w * 0.4, by = y + (1 - k) * h * 0.45, bw = w * 0.6,
+           bh = h * (k ? 1.0 : 0.55);
     ShadedBox(cr, bx, by, bw, bh, Hex("#c09050"), 3, 4);
     SetRgb(cr, Hex("#8a6030"));
     cairo_set_line_width(cr, 6);
@@ -1159,7 +1197,8 @@ void PaintSpotlights(TPaint& p) {
   BOX;
   for (int k = 0; k < 4; ++k) {
     double cx = x + w * (0.15 + 0.23 * k);
-    Poly(cr, {cx - 10, y + 40, cx + 10, y + 40, cx + 160 - k * 80, y + h, cx - 160 - k * 80 + 200, y + h});
+    Poly(cr, {cx - 10, y + 40, cx + 10, y + 40, cx + 160 - k * 80, y + h, cx - 160 - k * 80 + 200,
+              y + h});
     SetRgb(cr, Hex("#fff4c0"), 0.08);
     cairo_fill(cr);
     ShadedBox(cr, cx - 20, y, 40, 44, Hex("#3a3a44"), 6, 3);
@@ -1190,7 +1229,8 @@ void PaintMakeupTable(TPaint& p) {
   ShadedBox(cr, x + 20, y + h * 0.6, w - 40, h * 0.4, Hex("#e0c8d4"), 4, 4);
   // Lipsticks, powder, brushes.
   const char* colors[] = {"#c8283a", "#e85a8a", "#9a2a5a"};
-  for (int k = 0; k < 3; ++k) ShadedBox(cr, x + 30 + k * 30, y + h * 0.3, 18, h * 0.15, Hex(colors[k]), 4, 2);
+  for (int k = 0; k < 3; ++k)
+    ShadedBox(cr, x + 30 + k * 30, y + h * 0.3, 18, h * 0.15, Hex(colors[k]), 4, 2);
   ShadedEllipse(cr, x + w * 0.6, y + h * 0.42, 40, 14, Hex("#f4d0b0"), 3);
   Line(cr, x + w * 0.8, y + h * 0.45, x + w * 0.9, y + h * 0.2, Hex("#6a4424"), 6);
 }
@@ -1216,7 +1256,8 @@ void PaintPosters(TPaint& p) {
     SetRgb(cr, Hex("#3a2a40"));
     cairo_arc(cr, px + pw / 2, y + (k % 2) * 20 + h * 0.3, pw * 0.14, 0, 2 * M_PI);
     cairo_fill(cr);
-    Poly(cr, {px + pw * 0.3, y + h * 0.42, px + pw * 0.7, y + h * 0.42, px + pw * 0.85, y + h * 0.8, px + pw * 0.15, y + h * 0.8});
+    Poly(cr, {px + pw * 0.3, y + h * 0.42, px + pw * 0.7, y + h * 0.42, px + pw * 0.85, y + h * 0.8,
+              px + pw * 0.15, y + h * 0.8});
     cairo_fill(cr);
   }
 }
@@ -1229,7 +1270,8 @@ void PaintPainting(TPaint& p) {
   VerticalGradient(cr, x + 18, y + 18, w - 36, h - 36, Hex("#6a8ab8"), Hex("#d8c890"));
   // A portrait: a stern lady with a lorgnette.
   ShadedEllipse(cr, x + w / 2, y + h * 0.38, w * 0.14, h * 0.14, Hex("#f0c8a0"), 3);
-  Poly(cr, {x + w * 0.3, y + h * 0.55, x + w * 0.7, y + h * 0.55, x + w * 0.78, y + h - 18, x + w * 0.22, y + h - 18});
+  Poly(cr, {x + w * 0.3, y + h * 0.55, x + w * 0.7, y + h * 0.55, x + w * 0.78, y + h - 18,
+            x + w * 0.22, y + h - 18});
   FillShaded(cr, Hex("#5a2a4a"), y + h * 0.55, y + h, 3);
   ShadedEllipse(cr, x + w / 2, y + h * 0.24, w * 0.18, h * 0.08, Hex("#4a3020"), 3);
 }
@@ -1250,34 +1292,39 @@ void PaintOfficeArmchair(TPaint& p) {
   FloorShadow(cr, x + w / 2, y + h, w * 0.55, 14);
   ShadedBox(cr, x + 20, y, w - 40, h * 0.6, Hex("#7a2a2a"), 24, 4);
   ShadedBox(cr, x, y + h * 0.4, w, h * 0.35, Hex("#8a3a3a"), 16, 4);
-  for (double fx : {0.1, 0.82}) ShadedBox(cr, x + w * fx, y + h * 0.75, 18, h * 0.25, Hex("#4a2a1a"), 3, 3);
+  for (double fx : {0.1, 0.82})
+    ShadedBox(cr, x + w * fx, y + h * 0.75, 18, h * 0.25, Hex("#4a2a1a"), 3, 3);
 }
 
 void PaintCandleTable(TPaint& p) {
   BOX;
   ShadedBox(cr, x, y + h * 0.55, w, 24, Hex("#5a3a24"), 4, 4);
-  for (double fx : {0.06, 0.88}) ShadedBox(cr, x + w * fx, y + h * 0.55 + 20, 18, h * 0.45 - 20, Hex("#4a2a1a"), 3, 3);
+  for (double fx : {0.06, 0.88})
+    ShadedBox(cr, x + w * fx, y + h * 0.55 + 20, 18, h * 0.45 - 20, Hex("#4a2a1a"), 3, 3);
 }
 
 void PaintCandle(TPaint& p) {
   BOX;
   ShadedEllipse(cr, x + w / 2, y + h - 8, w * 0.45, 8, Hex("#d8b030"), 3);
   ShadedBox(cr, x + w * 0.35, y + h * 0.35, w * 0.3, h * 0.6, Hex("#f8f0e0"), 4, 3);
-  cairo_pattern_t* g = cairo_pattern_create_radial(x + w / 2, y + h * 0.2, 0, x + w / 2, y + h * 0.2, w * 0.6);
+  cairo_pattern_t* g =
+      cairo_pattern_create_radial(x + w / 2, y + h * 0.2, 0, x + w / 2, y + h * 0.2, w * 0.6);
   cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.9, 0.5, 0.7);
   cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.9, 0.5, 0);
   cairo_set_source(cr, g);
   cairo_arc(cr, x + w / 2, y + h * 0.2, w * 0.6, 0, 2 * M_PI);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
-  Poly(cr, {x + w / 2, y + 4, x + w * 0.6, y + h * 0.25, x + w / 2, y + h * 0.34, x + w * 0.4, y + h * 0.25});
+  Poly(cr, {x + w / 2, y + 4, x + w * 0.6, y + h * 0.25, x + w / 2, y + h * 0.34, x + w * 0.4,
+            y + h * 0.25});
   FillShaded(cr, Hex("#ffb030"), y, y + h * 0.34, 2);
 }
 
 void PaintNote(TPaint& p) {
   BOX;
   ShadedBox(cr, x, y, w, h, Hex("#fff8d8"), 4, 4);
-  for (double yy = y + 60; yy < y + h - 30; yy += 44) Line(cr, x + 30, yy, x + w - 30, yy, Hex("#a8c0e0"), 2);
+  for (double yy = y + 60; yy < y + h - 30; yy += 44)
+    Line(cr, x + 30, yy, x + w - 30, yy, Hex("#a8c0e0"), 2);
   Line(cr, x + 40, y + 100, x + w * 0.7, y + 100, Hex("#304080"), 4);
   Line(cr, x + 40, y + 144, x + w * 0.5, y + 144, Hex("#304080"), 4);
 }
@@ -1349,7 +1396,8 @@ void PaintEntrance(TPaint& p) {
 
 void PaintShedInterior(TPaint& p) {
   BOX;
-  for (int k = 0; k < 4; ++k) ShadedBox(cr, x + k * w / 4 + 10, y + h * 0.2, w / 4 - 20, 20, Hex("#8a6a3a"), 2, 3);
+  for (int k = 0; k < 4; ++k)
+    ShadedBox(cr, x + k * w / 4 + 10, y + h * 0.2, w / 4 - 20, 20, Hex("#8a6a3a"), 2, 3);
   // Tools on the wall.
   Line(cr, x + 60, y + h * 0.3, x + 60, y + h * 0.8, Hex("#6a4424"), 10);
   Poly(cr, {x + 40, y + h * 0.8, x + 80, y + h * 0.8, x + 70, y + h * 0.95, x + 50, y + h * 0.95});

@@ -94,7 +94,8 @@ void PaintHero(cairo_t* cr, double fx, double fy, double height, const THeroPose
   cairo_line_to(cr, -bodyHalf * 1.25 + lean * 0.5, hipY + 40);
   cairo_close_path(cr);
   FillShaded(cr, kCoat, shoulderY, hipY + 40, 5);
-  Line(cr, -bodyHalf * 1.1 + lean * 0.6, hipY - 10, bodyHalf * 1.1 + lean * 0.6, hipY - 10, Hex("#7a5a30"), 12);
+  Line(cr, -bodyHalf * 1.1 + lean * 0.6, hipY - 10, bodyHalf * 1.1 + lean * 0.6, hipY - 10,
+       Hex("#7a5a30"), 12);
   if (fz > 0.3) {
     Line(cr, lean * 0.8, shoulderY + 10, lean * 0.6, hipY + 36, Darker(kCoat, 0.3), 3);
     for (int b = 0; b < 3; ++b) {
@@ -123,7 +124,8 @@ void PaintHero(cairo_t* cr, double fx, double fy, double height, const THeroPose
       cairo_arc(cr, ex + e * 14 * (1 - 0.5 * std::fabs(dx)), headY - 4, 5, 0, 2 * M_PI);
       cairo_fill(cr);
     }
-    ShadedEllipse(cr, headX + dx * 36, headY + 8, 10 + 6 * std::fabs(dx), 9, Darker(kSkin, 0.1), 3);  // nose
+    ShadedEllipse(cr, headX + dx * 36, headY + 8, 10 + 6 * std::fabs(dx), 9, Darker(kSkin, 0.1),
+                  3);  // nose
     double mx = headX + dx * 22, my = headY + 26;
     if (pose.mouthOpen) {
       ShadedEllipse(cr, mx, my, 9, 8, Hex("#8a2a2a"), 2);
@@ -154,13 +156,15 @@ constexpr double kChairW = 380, kChairH = 440;
 void PaintArmchair(cairo_t* cr, double x, double y, bool wheels) {
   TRgb c = Hex("#6a8a4a");
   FloorShadow(cr, x + kChairW / 2, y + kChairH - 6, kChairW * 0.55, 20);
-  ShadedBox(cr, x + 10, y, 150, kChairH * 0.8, Darker(c, 0.05), 40, 5);          // back
+  ShadedBox(cr, x + 10, y, 150, kChairH * 0.8, Darker(c, 0.05), 40, 5);              // back
   ShadedBox(cr, x + 60, y + kChairH * 0.5, kChairW - 80, kChairH * 0.25, c, 20, 5);  // seat
-  ShadedBox(cr, x + kChairW - 90, y + kChairH * 0.35, 80, kChairH * 0.45, Lighter(c, 0.05), 26, 5);  // front arm
+  ShadedBox(cr, x + kChairW - 90, y + kChairH * 0.35, 80, kChairH * 0.45, Lighter(c, 0.05), 26,
+            5);  // front arm
   ShadedBox(cr, x + 30, y + kChairH * 0.72, kChairW - 60, kChairH * 0.12, Darker(c, 0.1), 10, 5);
   if (!wheels) {
     ShadedBox(cr, x + 40, y + kChairH * 0.84, 26, kChairH * 0.16 - 6, Hex("#4a3020"), 3, 3);
-    ShadedBox(cr, x + kChairW - 66, y + kChairH * 0.84, 26, kChairH * 0.16 - 6, Hex("#4a3020"), 3, 3);
+    ShadedBox(cr, x + kChairW - 66, y + kChairH * 0.84, 26, kChairH * 0.16 - 6, Hex("#4a3020"), 3,
+              3);
   }
 }
 
@@ -201,21 +205,25 @@ void PaintSeatedHero(cairo_t* cr, double x, double y, const TSeatedPose& pose) {
   ShadedEllipse(cr, hx, hy - 30 - hatLift, 62, 12, kHat, 4);
   cairo_new_path(cr);
   cairo_move_to(cr, hx - 36, hy - 32 - hatLift);
-  cairo_curve_to(cr, hx - 36, hy - 80 - hatLift, hx + 36, hy - 80 - hatLift, hx + 36, hy - 32 - hatLift);
+  cairo_curve_to(cr, hx - 36, hy - 80 - hatLift, hx + 36, hy - 80 - hatLift, hx + 36,
+                 hy - 32 - hatLift);
   cairo_close_path(cr);
   FillShaded(cr, kHat, hy - 80 - hatLift, hy - 30 - hatLift, 4);
   // The near arm: resting on the armrest, raised, or holding the rod.
   double ang = -0.2 - pose.armRaise * 1.2 + pose.armAngle;
   double ax = shX + 30, ay = shY + 20;
-  double hxp = ax + std::cos(ang) * 140, hyp = ay + 60 + std::sin(ang) * 120 * (1 - pose.armRaise * 0.5);
+  double hxp = ax + std::cos(ang) * 140,
+         hyp = ay + 60 + std::sin(ang) * 120 * (1 - pose.armRaise * 0.5);
   double ex = (ax + hxp) / 2, ey = (ay + hyp) / 2 + 20;
   Limb(cr, ax, ay, ex, ey, Darker(kCoat, 0.08), 26);
   Limb(cr, ex, ey, hxp, hyp, Darker(kCoat, 0.08), 24);
   if (pose.rod) {
     double rl = pose.rodLength > 0 ? pose.rodLength : 420;
     double rx = hxp + std::cos(pose.rodAngle) * rl, ry = hyp + std::sin(pose.rodAngle) * rl;
-    Line(cr, hxp - std::cos(pose.rodAngle) * 40, hyp - std::sin(pose.rodAngle) * 40, rx, ry, kInk, 10);
-    Line(cr, hxp - std::cos(pose.rodAngle) * 40, hyp - std::sin(pose.rodAngle) * 40, rx, ry, Hex("#c09050"), 5);
+    Line(cr, hxp - std::cos(pose.rodAngle) * 40, hyp - std::sin(pose.rodAngle) * 40, rx, ry, kInk,
+         10);
+    Line(cr, hxp - std::cos(pose.rodAngle) * 40, hyp - std::sin(pose.rodAngle) * 40, rx, ry,
+         Hex("#c09050"), 5);
   }
   if (pose.beer) {
     ShadedBox(cr, hxp - 12, hyp - 50, 24, 60, Hex("#7a4a14"), 4, 3);
@@ -226,11 +234,14 @@ void PaintSeatedHero(cairo_t* cr, double x, double y, const TSeatedPose& pose) {
 
 namespace {
 
-#define BOX                        \
-  const TLayoutLine& L = *p.line;  \
-  cairo_t* cr = p.cr;              \
+#define BOX                                        \
+  const TLayoutLine& L = *p.line;                  \
+  cairo_t* cr = p.cr;                              \
   const double x = L.x, y = L.y, w = L.w, h = L.h; \
-  (void)x; (void)y; (void)w; (void)h
+  (void)x;                                         \
+  (void)y;                                         \
+  (void)w;                                         \
+  (void)h
 
 // The armchair's top-left in Doma; every seated picture draws it there.
 double ChairX(const TLayoutLine& L) { return L.Num("chairx", 400); }
@@ -280,8 +291,8 @@ void HeroLekne(TPaint& p) {
   Seated(p, pose);
   if (f >= 24 && f < 36) {  // the beer flies off
     double t = (f - 24) / 12;
-    ShadedBox(p.cr, ChairX(*p.line) + 320 + t * 300, ChairY(*p.line) + 40 - 200 * std::sin(t * M_PI), 24, 60,
-              Hex("#7a4a14"), 4, 3);
+    ShadedBox(p.cr, ChairX(*p.line) + 320 + t * 300,
+              ChairY(*p.line) + 40 - 200 * std::sin(t * M_PI), 24, 60, Hex("#7a4a14"), 4, 3);
   }
 }
 
@@ -304,14 +315,16 @@ void RodReach(TPaint& p, double targetAngle, double reach, double t0, double t1,
   TSeatedPose pose;
   pose.rod = true;
   double out = Bump(t, t0, t1);
-  pose.rodAngle = targetAngle * Ease(std::min(1.0, t / std::max(0.01, t0 + 0.05))) * (out > 0 || t < t0 ? 1 : 0.3);
+  pose.rodAngle = targetAngle * Ease(std::min(1.0, t / std::max(0.01, t0 + 0.05))) *
+                  (out > 0 || t < t0 ? 1 : 0.3);
   if (t > t1) pose.rodAngle = targetAngle * (1 - Ease((t - t1) / (1 - t1)));
   pose.rodLength = 300 + reach * out;
   pose.armRaise = 0.3 + 0.3 * out;
   Seated(p, pose);
   // The catch hangs on the rod's tip on its way back.
   double ax = ChairX(*p.line) + 150, ay = ChairY(*p.line) + 200;
-  double tipX = ax + std::cos(pose.rodAngle) * (pose.rodLength + 40), tipY = ay + std::sin(pose.rodAngle) * (pose.rodLength + 40);
+  double tipX = ax + std::cos(pose.rodAngle) * (pose.rodLength + 40),
+         tipY = ay + std::sin(pose.rodAngle) * (pose.rodLength + 40);
   if (variant == 1 && f >= 10 && f < 90) {
     cairo_save(p.cr);
     cairo_translate(p.cr, tipX - 50, tipY);
@@ -392,7 +405,8 @@ void HeroPritahuje(TPaint& p, bool success) {
   if (!success && Bump(t, 0.3, 0.9) > 0.5) {  // strain drops
     SetRgb(p.cr, Hex("#8ac8f0"));
     for (int k = 0; k < 3; ++k) {
-      cairo_arc(p.cr, ChairX(*p.line) + 100 + k * 40, ChairY(*p.line) - 40 - (int(f) % 6) * 6, 7, 0, 2 * M_PI);
+      cairo_arc(p.cr, ChairX(*p.line) + 100 + k * 40, ChairY(*p.line) - 40 - (int(f) % 6) * 6, 7, 0,
+                2 * M_PI);
       cairo_fill(p.cr);
     }
   }
@@ -415,7 +429,8 @@ void HeroOtvirak(TPaint& p) {
     double k = (f - 66) / 20;
     SetRgb(p.cr, {1, 1, 1}, 1 - k);
     for (int b = 0; b < 6; ++b) {
-      cairo_arc(p.cr, ChairX(*p.line) + 280 + b * 8, ChairY(*p.line) + 90 - k * 80 - b * 10, 9, 0, 2 * M_PI);
+      cairo_arc(p.cr, ChairX(*p.line) + 280 + b * 8, ChairY(*p.line) + 90 - k * 80 - b * 10, 9, 0,
+                2 * M_PI);
       cairo_fill(p.cr);
     }
   }
@@ -507,7 +522,8 @@ struct TBody {
   bool mouthOpen = false;
 };
 
-void PaintPerson(cairo_t* cr, double fx, double fy, double height, const TLook& look, const TBody& b) {
+void PaintPerson(cairo_t* cr, double fx, double fy, double height, const TLook& look,
+                 const TBody& b) {
   const double s = height / 380;
   cairo_save(cr);
   cairo_translate(cr, fx, fy);
@@ -518,7 +534,8 @@ void PaintPerson(cairo_t* cr, double fx, double fy, double height, const TLook& 
   const double hipY = -170, shY = -290;
   for (int side = -1; side <= 1; side += 2) {
     double spread = side < 0 ? b.legL : b.legR;
-    double footX = side * (20 + 60 * std::sin(spread)), footY = -std::max(0.0, std::cos(spread) - 1) * 100;
+    double footX = side * (20 + 60 * std::sin(spread)),
+           footY = -std::max(0.0, std::cos(spread) - 1) * 100;
     Limb(cr, side * 18, hipY, footX, footY - 10, look.dress ? look.skin : look.bottom, 22);
     ShadedEllipse(cr, footX + side * 6, footY - 6, 20, 9, look.dress ? Hex("#c83a5a") : kShoes, 3);
   }
@@ -542,12 +559,15 @@ void PaintPerson(cairo_t* cr, double fx, double fy, double height, const TLook& 
     double a = side < 0 ? b.armL : b.armR;
     double sx = side * half * 0.95, sy = shY + 14;
     double hx = sx + side * std::sin(a) * 125, hy = sy + std::cos(a) * 125;
-    Limb(cr, sx, sy, (sx + hx) / 2 + side * 6, (sy + hy) / 2, look.dress ? look.skin : look.top, 20);
-    Limb(cr, (sx + hx) / 2 + side * 6, (sy + hy) / 2, hx, hy, look.dress ? look.skin : look.top, 18);
+    Limb(cr, sx, sy, (sx + hx) / 2 + side * 6, (sy + hy) / 2, look.dress ? look.skin : look.top,
+         20);
+    Limb(cr, (sx + hx) / 2 + side * 6, (sy + hy) / 2, hx, hy, look.dress ? look.skin : look.top,
+         18);
     ShadedEllipse(cr, hx, hy, 12, 12, look.skin, 3);
   }
   double hx = b.twist * 8, hy = shY - 46;
-  if (!look.beret && !look.scarf) ShadedEllipse(cr, hx, hy - 4, 50, 52, look.hair, 4);  // hair behind
+  if (!look.beret && !look.scarf)
+    ShadedEllipse(cr, hx, hy - 4, 50, 52, look.hair, 4);  // hair behind
   ShadedEllipse(cr, hx, hy, 38, 42, look.skin, 4);
   for (int e = -1; e <= 1; e += 2) {
     SetRgb(cr, kInk);
@@ -611,7 +631,8 @@ void PaintPainterFigure(TPaint& p) {
 void PaintOldWoman(TPaint& p) {
   BOX;
   double t = p.T();
-  TLook look{Hex("#7a5a8a"), Hex("#4a3a4a"), Hex("#c84a4a"), Hex("#f0d0b8"), true, false, true, false};
+  TLook look{Hex("#7a5a8a"), Hex("#4a3a4a"), Hex("#c84a4a"), Hex("#f0d0b8"),
+             true,           false,          true,           false};
   TBody b;
   b.lean = 0.2 * std::sin(t * 2 * M_PI);
   b.armR = 0.5;
@@ -627,7 +648,8 @@ void PaintOldWoman(TPaint& p) {
 void PaintAgent(TPaint& p) {
   BOX;
   double t = p.T();
-  TLook look{Hex("#2a2a32"), Hex("#1e1e26"), Hex("#101010"), Hex("#e8c0a0"), false, false, false, true};
+  TLook look{Hex("#2a2a32"), Hex("#1e1e26"), Hex("#101010"), Hex("#e8c0a0"),
+             false,          false,          false,          true};
   TBody b;
   b.armL = 0.15 + 0.05 * std::sin(t * 2 * M_PI);
   b.armR = 0.15 - 0.05 * std::sin(t * 2 * M_PI);
@@ -635,7 +657,8 @@ void PaintAgent(TPaint& p) {
   PaintPerson(cr, FeetX(L), FeetY(L), L.Num("height", 360), look, b);
   // The earpiece's curly cable.
   double s = L.Num("height", 360) / 380;
-  Line(cr, FeetX(L) + 38 * s, FeetY(L) - 330 * s, FeetX(L) + 44 * s, FeetY(L) - 270 * s, Hex("#d8d8d8"), 3);
+  Line(cr, FeetX(L) + 38 * s, FeetY(L) - 330 * s, FeetX(L) + 44 * s, FeetY(L) - 270 * s,
+       Hex("#d8d8d8"), 3);
 }
 
 // Six dances; every one starts and ends in the same standing pose.
@@ -681,9 +704,16 @@ TBody Dance(int dance, double t) {
 void PaintDancer(TPaint& p) {
   BOX;
   bool blonde = L.Str("dancer") == "Curley";
-  TLook look{blonde ? Hex("#d83a4a") : Hex("#3a6ad8"), Hex("#2a2a2a"), blonde ? Hex("#f4d060") : Hex("#2a1a1a"),
-             blonde ? kSkin : Hex("#c89070"), true, false, false, false};
-  PaintPerson(cr, FeetX(L), FeetY(L), L.Num("height", 340), look, Dance(int(L.Num("dance", 1)) - 1, p.T()));
+  TLook look{blonde ? Hex("#d83a4a") : Hex("#3a6ad8"),
+             Hex("#2a2a2a"),
+             blonde ? Hex("#f4d060") : Hex("#2a1a1a"),
+             blonde ? kSkin : Hex("#c89070"),
+             true,
+             false,
+             false,
+             false};
+  PaintPerson(cr, FeetX(L), FeetY(L), L.Num("height", 340), look,
+              Dance(int(L.Num("dance", 1)) - 1, p.T()));
 }
 
 }  // namespace

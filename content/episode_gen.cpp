@@ -9,6 +9,8 @@
 //   tgepisode --out GAMEDIR --work DIR --content DIR --tgfont P --tgproject P --tgpack P
 //             [--audio-manifest FILE]
 
+#include "content/episode_gen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +18,6 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-
-#include "content/episode_gen.h"
 
 // Fontconfig, behind Cairo's text, keeps its caches until exit; the
 // generator is run in sanitizer builds too.
@@ -104,7 +104,8 @@ std::vector<TLayoutLine> ParseLayout(const std::string& path) {
     std::string word;
     while (words >> word) {
       size_t eq = word.find('=');
-      if (eq == std::string::npos || eq == 0) LineFail(line, "expected key=value, got '" + word + "'");
+      if (eq == std::string::npos || eq == 0)
+        LineFail(line, "expected key=value, got '" + word + "'");
       std::string key = word.substr(0, eq);
       if (line.keys.count(key)) LineFail(line, "key '" + key + "' given twice");
       line.keys[key] = word.substr(eq + 1);
@@ -115,7 +116,8 @@ std::vector<TLayoutLine> ParseLayout(const std::string& path) {
       line.poly = {r[0], r[1], r[0] + r[2], r[1], r[0] + r[2], r[1] + r[3], r[0], r[1] + r[3]};
     } else if (line.Has("poly")) {
       line.poly = ParseNumbers(line, line.keys["poly"]);
-      if (line.poly.size() < 6 || line.poly.size() % 2) LineFail(line, "poly needs 3 or more x,y pairs");
+      if (line.poly.size() < 6 || line.poly.size() % 2)
+        LineFail(line, "poly needs 3 or more x,y pairs");
     }
     if (!line.poly.empty()) {
       line.hasShape = true;
@@ -158,7 +160,9 @@ struct TGrid {
         if (InsidePolygon(poly, c * kCell + kCell / 2.0, r * kCell + kCell / 2.0))
           cells[size_t(r) * width + c] = value;
   }
-  int Count() const { return int(std::count_if(cells.begin(), cells.end(), [](uint8_t v) { return v; })); }
+  int Count() const {
+    return int(std::count_if(cells.begin(), cells.end(), [](uint8_t v) { return v; }));
+  }
 };
 
 std::string Base64(const std::vector<uint8_t>& bytes) {
@@ -224,7 +228,8 @@ std::vector<uint8_t> EncodeStill(const TRgbaImage& image, bool block) {
 
 struct TManifest {
   std::string text;
-  void Add(const std::string& name, int type, bool packed, const std::vector<std::string>& sources) {
+  void Add(const std::string& name, int type, bool packed,
+           const std::vector<std::string>& sources) {
     text += "file \"" + name + "\" " + std::to_string(type) + (packed ? " packed" : " stored");
     for (const std::string& s : sources) text += " \"" + s + "\"";
     text += "\n";
@@ -275,8 +280,8 @@ struct TSceneText {
 };
 
 std::string ColorBlock(int r, int g, int b, int a) {
-  return "<Color>\nR=" + std::to_string(r) + "\nG=" + std::to_string(g) + "\nB=" + std::to_string(b) +
-         "\nA=" + std::to_string(a) + "\n</Color>\n";
+  return "<Color>\nR=" + std::to_string(r) + "\nG=" + std::to_string(g) +
+         "\nB=" + std::to_string(b) + "\nA=" + std::to_string(a) + "\n</Color>\n";
 }
 
 TPainter FindPainter(const TLayoutLine& line, const std::string& art) {
@@ -318,7 +323,8 @@ TRgbaImage PaintUi(const TUiPicture& pic) {
 
 // ---- the hero ----
 
-const char* kFacingNames[8] = {"Right", "RightUp", "Up", "LeftUp", "Left", "LeftDown", "Down", "RightDown"};
+const char* kFacingNames[8] = {"Right", "RightUp",  "Up",   "LeftUp",
+                               "Left",  "LeftDown", "Down", "RightDown"};
 constexpr int kHeroW = 260, kHeroH = 420, kHeroFootX = 130, kHeroFootY = 404;
 constexpr double kHeroHeight = 380;
 constexpr int kWalkFrames = 8;
@@ -370,9 +376,13 @@ void MakeHero(TOutput& out, TSceneText& scene) {
   const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7};
   // Actions: RightDown and LeftDown serve the side and up facings, Down the rest.
   const std::vector<int> actionFacings = {7, 5, 6};
-  const TRole roles[] = {{"Walk", all},         {"Stay", all},          {"Talk", all},
-                         {"PickMiddle", actionFacings}, {"PickDown", actionFacings},
-                         {"PushMiddle", actionFacings}, {"GiveMiddle", actionFacings}};
+  const TRole roles[] = {{"Walk", all},
+                         {"Stay", all},
+                         {"Talk", all},
+                         {"PickMiddle", actionFacings},
+                         {"PickDown", actionFacings},
+                         {"PushMiddle", actionFacings},
+                         {"GiveMiddle", actionFacings}};
   scene.Begin("Dorno", false);
   scene.s << "<Char2D>\nCharacter=Dorno\nHeight=" << Int(kHeroHeight) << "\n<Anims>\n";
   for (const TRole& r : roles) {
@@ -380,13 +390,15 @@ void MakeHero(TOutput& out, TSceneText& scene) {
     for (int facing : r.facings) {
       int period = 100;
       std::vector<TRgbaImage> frames = HeroFrames(facing, r.role, period);
-      std::string file = std::string("\\Chars\\Dorno\\") + r.role + "_" + kFacingNames[facing] + ".ani";
+      std::string file =
+          std::string("\\Chars\\Dorno\\") + r.role + "_" + kFacingNames[facing] + ".ani";
       TPictureEncodeOptions options;
       out.File(file, 1, EncodeAnimation(frames, options, false, period, {}));
       std::string role = r.role;
       bool loop = role == "Walk" || role == "Talk";
-      scene.s << "<item>\nType=" << kFacingNames[facing] << "\nFile=" << file << "\nx=" << kHeroFootX
-              << "\ny=" << kHeroFootY << "\nshadow_x=" << kHeroFootX << "\nshadow_y=" << kHeroFootY
+      scene.s << "<item>\nType=" << kFacingNames[facing] << "\nFile=" << file
+              << "\nx=" << kHeroFootX << "\ny=" << kHeroFootY << "\nshadow_x=" << kHeroFootX
+              << "\nshadow_y=" << kHeroFootY
               << "\nDirection=Forward\nRepeatCount=" << (loop ? 0 : 1) << "\n";
       if (role == "Walk") {
         // Step length per frame: shorter when walking into the depth.
@@ -530,21 +542,25 @@ void MakeScene(TOutput& out, const std::string& sceneName, const std::vector<TLa
       double x = 0, y = 0;
       if (!l.Point("at", x, y)) LineFail(l, "a position needs at=x,y");
       st.Begin(l.name, true, x, y);
-      st.s << "<CharPos2D>\nPosX=" << Int(x) << "\nPosY=" << Int(y) << "\nPhase=" << l.Str("face", "Down")
-           << "\nAnim=" << l.Str("anim", "Stay") << "\n</CharPos2D>\n";
+      st.s << "<CharPos2D>\nPosX=" << Int(x) << "\nPosY=" << Int(y)
+           << "\nPhase=" << l.Str("face", "Down") << "\nAnim=" << l.Str("anim", "Stay")
+           << "\n</CharPos2D>\n";
       st.End();
     } else if (l.kind == "sound") {
       if (!l.Has("file")) LineFail(l, "a sound needs file=");
       st.Begin(l.name, false);
-      st.s << "<Sound>\n<Items>\n<item>\nSound=" << l.Str("file") << "\nVolume=" << l.Str("volume", "1000")
-           << "\n</item>\n</Items>\nLoop=" << l.Str("loop", "0") << "\nMusicTimeout=" << l.Str("timeout", "5")
-           << "\nReset=" << l.Str("reset", "1") << "\nType=" << l.Str("type", "Sound") << "\n</Sound>\n";
+      st.s << "<Sound>\n<Items>\n<item>\nSound=" << l.Str("file")
+           << "\nVolume=" << l.Str("volume", "1000")
+           << "\n</item>\n</Items>\nLoop=" << l.Str("loop", "0")
+           << "\nMusicTimeout=" << l.Str("timeout", "5") << "\nReset=" << l.Str("reset", "1")
+           << "\nType=" << l.Str("type", "Sound") << "\n</Sound>\n";
       st.End();
     } else if (l.kind == "fade") {
       // An alpha ramp of the black node.
       st.Begin(l.name, false);
-      st.s << "<AnimSet>\nTimeLength=" << l.Str("ms", "1000") << "\nRepeat=1\n<Nodes>\n<item>\nNode="
-           << l.Str("node", "Cerno") << "\n<Tracks>\n<item>\n<Keys:Obj2D_Color>\n";
+      st.s << "<AnimSet>\nTimeLength=" << l.Str("ms", "1000")
+           << "\nRepeat=1\n<Nodes>\n<item>\nNode=" << l.Str("node", "Cerno")
+           << "\n<Tracks>\n<item>\n<Keys:Obj2D_Color>\n";
       for (int k = 0; k < 2; ++k)
         st.s << "<item>\n<Hdr>\nTime=" << (k ? l.Str("ms", "1000") : "0") << "\n</Hdr>\n"
              << ColorBlock(0, 0, 0, int(l.Num(k ? "to" : "from", 0))) << "</item>\n";
@@ -554,16 +570,18 @@ void MakeScene(TOutput& out, const std::string& sceneName, const std::vector<TLa
       // Moves a picture up while it fades out.
       st.Begin(l.name, false);
       int ms = int(l.Num("ms", 3000));
-      st.s << "<AnimSet>\nTimeLength=" << ms << "\nRepeat=1\n<Nodes>\n<item>\nNode=" << l.Str("node")
+      st.s << "<AnimSet>\nTimeLength=" << ms
+           << "\nRepeat=1\n<Nodes>\n<item>\nNode=" << l.Str("node")
            << "\n<Tracks>\n<item>\n<Keys:Position>\n";
       for (int k = 0; k <= 2; ++k)
-        st.s << "<item>\n<Hdr>\nTime=" << ms * k / 2 << "\n</Hdr>\nPosX=" << Int(l.Num("x", 0) + 20 * k)
+        st.s << "<item>\n<Hdr>\nTime=" << ms * k / 2
+             << "\n</Hdr>\nPosX=" << Int(l.Num("x", 0) + 20 * k)
              << "\nPosY=" << Int(l.Num("y", 0) - l.Num("rise", 150) * k / 2) << "\n</item>\n";
       st.s << "</Keys>\n</item>\n<item>\n<Keys:Obj2D_Color>\n";
       const int alpha[3] = {40, 255, 0};
       for (int k = 0; k <= 2; ++k)
-        st.s << "<item>\n<Hdr>\nTime=" << ms * k / 2 << "\n</Hdr>\n" << ColorBlock(255, 255, 255, alpha[k])
-             << "</item>\n";
+        st.s << "<item>\n<Hdr>\nTime=" << ms * k / 2 << "\n</Hdr>\n"
+             << ColorBlock(255, 255, 255, alpha[k]) << "</item>\n";
       st.s << "</Keys>\n</item>\n</Tracks>\n</item>\n</Nodes>\n</AnimSet>\n";
       st.End();
     } else if (l.kind == "virtchar") {
@@ -576,7 +594,8 @@ void MakeScene(TOutput& out, const std::string& sceneName, const std::vector<TLa
       while (std::getline(records, rec, ',')) {
         // Records are Type:Id:Node.
         size_t a = rec.find(':'), b = rec.rfind(':');
-        if (a == std::string::npos || a == b) LineFail(l, "record '" + rec + "' is not Type:Id:Node");
+        if (a == std::string::npos || a == b)
+          LineFail(l, "record '" + rec + "' is not Type:Id:Node");
         st.s << "<item>\nId=" << rec.substr(a + 1, b - a - 1) << "\nType=" << rec.substr(0, a)
              << "\nRecord=" << rec.substr(b + 1) << "\nPar=0\n</item>\n";
       }
@@ -598,15 +617,18 @@ void MakeScene(TOutput& out, const std::string& sceneName, const std::vector<TLa
       }
       st.Begin(l.name, main);
       st.s << "<" << (walk ? "WalkMap" : "WalkSound") << ">\nIsMain=" << (main ? 1 : 0)
-           << "\nData=" << CellProgram(grid, false) << "\n</" << (walk ? "WalkMap" : "WalkSound") << ">\n";
+           << "\nData=" << CellProgram(grid, false) << "\n</" << (walk ? "WalkMap" : "WalkSound")
+           << ">\n";
       st.End();
       grids.erase(it);
     } else if (l.kind == "level") {
       double y1 = 0, s1 = 1, y2 = 0, s2 = 1;
-      if (!l.Point("far", y1, s1) || !l.Point("near", y2, s2)) LineFail(l, "a level needs far=y,scale near=y,scale");
+      if (!l.Point("far", y1, s1) || !l.Point("near", y2, s2))
+        LineFail(l, "a level needs far=y,scale near=y,scale");
       st.Begin(l.name, true);
-      st.s << "<WalkLevel>\nType=Dorno\nId=" << level << "\nx1=960\ny1=" << Int(y1) << "\nscale1=" << Num(s1)
-           << "\nx2=960\ny2=" << Int(y2) << "\nscale2=" << Num(s2) << "\ndirection=0\nMinScale=0.3\nMaxScale=2\n</WalkLevel>\n";
+      st.s << "<WalkLevel>\nType=Dorno\nId=" << level << "\nx1=960\ny1=" << Int(y1)
+           << "\nscale1=" << Num(s1) << "\nx2=960\ny2=" << Int(y2) << "\nscale2=" << Num(s2)
+           << "\ndirection=0\nMinScale=0.3\nMaxScale=2\n</WalkLevel>\n";
       st.End();
     } else {
       LineFail(l, "unknown statement '" + l.kind + "'");
@@ -627,7 +649,8 @@ void MakeFontsAndProject(TOutput& out) {
                {"Hint", "DejaVuSans.ttf", 32},
                {"Menu", "DejaVuSans-Bold.ttf", 48},
                {"MenuSel", "DejaVuSans-Bold.ttf", 54}};
-  std::string project = Quote(Arg("tgproject")) + " build " + Quote(out.work + "/Project.prj") + " --logical 1920 1200";
+  std::string project = Quote(Arg("tgproject")) + " build " + Quote(out.work + "/Project.prj") +
+                        " --logical 1920 1200";
   for (const auto& f : fonts) {
     std::string name = std::string("\\Fonts\\") + f.name + ".fnt";
     std::vector<std::string> variants;
@@ -636,7 +659,8 @@ void MakeFontsAndProject(TOutput& out) {
       std::string path = out.work + "/" + f.name + "_" + std::to_string(divisor) + ".fnt";
       Run(Quote(Arg("tgfont")) + " build " + Quote(path) + " --font " +
           Quote(std::string("/usr/share/fonts/truetype/dejavu/") + f.file) + " --size " +
-          std::to_string(f.size / divisor) + " --chars ascii,latin1,czech,U+2013,U+2026,U+201E,U+201C >/dev/null");
+          std::to_string(f.size / divisor) +
+          " --chars ascii,latin1,czech,U+2013,U+2026,U+201E,U+201C >/dev/null");
       variants.push_back(path);
     }
     out.manifest.Add(name, 0, true, variants);
@@ -646,14 +670,16 @@ void MakeFontsAndProject(TOutput& out) {
   const char* groups[4] = {"Podlaha", "Chodnik", "Sterk", "Parkety"};
   for (int g = 0; g < 4; ++g) {
     project += " --sound-group " + std::to_string(g + 1);
-    for (int v = 1; v <= 3; ++v) project += std::string(" 'Kroky\\") + groups[g] + std::to_string(v) + "'";
+    for (int v = 1; v <= 3; ++v)
+      project += std::string(" 'Kroky\\") + groups[g] + std::to_string(v) + "'";
   }
   Run(project + " >/dev/null");
   out.manifest.Add("\\Output\\Project.prj", 0, true, {out.work + "/Project.prj"});
 }
 
-const char* kScenes[] = {"Dorno", "UserInterface", "Menu", "Doma", "Byt", "PredBytem", "VersackoPark",
-                         "Prehlidka", "Satna", "Kancelar", "Bouda", "CBCDvur", "CBCVstup", "Stadion"};
+const char* kScenes[] = {"Dorno",     "UserInterface", "Menu",      "Doma",   "Byt",
+                         "PredBytem", "VersackoPark",  "Prehlidka", "Satna",  "Kancelar",
+                         "Bouda",     "CBCDvur",       "CBCVstup",  "Stadion"};
 
 }  // namespace
 

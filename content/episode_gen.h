@@ -90,9 +90,9 @@ struct THeroPose {
   int facing = 6;
   double walk = -1;  // < 0: standing
   bool mouthOpen = false;
-  double armRaise = 0;   // right arm: 0 down, 1 stretched forward
-  double bend = 0;       // bend down 0..1
-  std::string holding;   // "", "magnet", "key", "bottle", "screwdriver"
+  double armRaise = 0;  // right arm: 0 down, 1 stretched forward
+  double bend = 0;      // bend down 0..1
+  std::string holding;  // "", "magnet", "key", "bottle", "screwdriver"
 };
 void PaintHero(cairo_t* cr, double x, double y, double height, const THeroPose& pose);
 
@@ -108,7 +108,7 @@ struct TSeatedPose {
   double rodAngle = 0;  // rod direction (radians from horizontal, negative up)
   double rodLength = 0;
   bool wheels = false, shortsHung = false, hook = false;
-  double rise = 0;      // standing up 0..1
+  double rise = 0;  // standing up 0..1
 };
 void PaintArmchair(cairo_t* cr, double x, double y, bool wheels);
 void PaintSeatedHero(cairo_t* cr, double x, double y, const TSeatedPose& pose);

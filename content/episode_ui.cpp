@@ -61,7 +61,8 @@ void CursorNo(cairo_t* cr, int w, int h) {
 void CursorUse(cairo_t* cr, int, int) {
   // A hand reaching: palm and fingers.
   ShadedBox(cr, 22, 40, 52, 46, Hex("#f4d0b0"), 16, 5);
-  for (int k = 0; k < 4; ++k) ShadedBox(cr, 24 + k * 13, 10 + (k == 0 || k == 3) * 8, 12, 40, Hex("#f4d0b0"), 6, 4);
+  for (int k = 0; k < 4; ++k)
+    ShadedBox(cr, 24 + k * 13, 10 + (k == 0 || k == 3) * 8, 12, 40, Hex("#f4d0b0"), 6, 4);
   ShadedBox(cr, 6, 46, 26, 14, Hex("#f4d0b0"), 7, 4);
 }
 
@@ -110,7 +111,8 @@ void RoundButton(cairo_t* cr, int w, int h, TRgb c, const char* icon) {
   ShadedEllipse(cr, w / 2.0, h / 2.0, w / 2.0 - 5, h / 2.0 - 5, c, 5);
   std::string s = icon;
   if (s == "menu") {
-    for (int k = -1; k <= 1; ++k) ShadedBox(cr, w * 0.28, h / 2.0 + k * h * 0.17 - 6, w * 0.44, 12, {1, 1, 1}, 4, 3);
+    for (int k = -1; k <= 1; ++k)
+      ShadedBox(cr, w * 0.28, h / 2.0 + k * h * 0.17 - 6, w * 0.44, 12, {1, 1, 1}, 4, 3);
   } else {
     // A suitcase: the inventory.
     ShadedBox(cr, w * 0.24, h * 0.36, w * 0.52, h * 0.38, Hex("#a8703a"), 6, 4);
@@ -137,7 +139,8 @@ void InventoryPanel(cairo_t* cr, int w, int h) {
   ShadedBox(cr, 4, 4, w - 8, h - 8, Hex("#7a4a2a"), 30, 6);
   ShadedBox(cr, 290, 80, 1192, 616, Hex("#5a3420"), 16, 4);
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 6; ++c) ShadedBox(cr, 310 + c * 192 + 6, 100 + r * 192 + 6, 180, 180, Hex("#e8d8b8"), 14, 3);
+    for (int c = 0; c < 6; ++c)
+      ShadedBox(cr, 310 + c * 192 + 6, 100 + r * 192 + 6, 180, 180, Hex("#e8d8b8"), 14, 3);
   // Stitching and a clasp on the left.
   SetRgb(cr, kGold, 0.8);
   cairo_set_line_width(cr, 4);
@@ -160,7 +163,9 @@ void HoverMarker(cairo_t* cr, int w, int h) {
   cairo_fill(cr);
 }
 
-void InvArrow(cairo_t* cr, int w, int h, double angle, TRgb c) { Arrow(cr, w / 2.0, h / 2.0, angle, w * 0.4, c); }
+void InvArrow(cairo_t* cr, int w, int h, double angle, TRgb c) {
+  Arrow(cr, w / 2.0, h / 2.0, angle, w * 0.4, c);
+}
 void ArrowUpHover(cairo_t* cr, int w, int h) { InvArrow(cr, w, h, -M_PI / 2, Hex("#fff4a0")); }
 void ArrowDownHover(cairo_t* cr, int w, int h) { InvArrow(cr, w, h, M_PI / 2, Hex("#fff4a0")); }
 void ArrowUpActive(cairo_t* cr, int w, int h) { InvArrow(cr, w, h, -M_PI / 2, kGold); }
@@ -225,7 +230,8 @@ void PhoneScreen(cairo_t* cr, int w, int h, TRgb c, int kind) {
 }
 void PhoneNotes(cairo_t* cr, int w, int h) { PhoneScreen(cr, w, h, Hex("#e8d870"), 0); }
 void PhoneNotesText(cairo_t* cr, int w, int h) {
-  for (int k = 0; k < 5; ++k) Line(cr, 20, 30 + k * 50, w - 30 - (k % 2) * 80, 30 + k * 50, kInk, 5);
+  for (int k = 0; k < 5; ++k)
+    Line(cr, 20, 30 + k * 50, w - 30 - (k % 2) * 80, 30 + k * 50, kInk, 5);
   (void)h;
 }
 void PhoneCalls(cairo_t* cr, int w, int h) { PhoneScreen(cr, w, h, Hex("#3a8a5a"), 1); }
@@ -251,12 +257,15 @@ void EmailForm(cairo_t* cr, int w, int h) {
   ShadedBox(cr, 4, 4, w - 8, 80, Hex("#3a5a9a"), 20, 5);
   Label(cr, "@", 60, 44, 44, {1, 1, 1});
 }
-void EmailEditFrame(cairo_t* cr, int w, int h) { ShadedBox(cr, 2, 2, w - 4, h - 4, {1, 1, 1}, 6, 3); }
+void EmailEditFrame(cairo_t* cr, int w, int h) {
+  ShadedBox(cr, 2, 2, w - 4, h - 4, {1, 1, 1}, 6, 3);
+}
 void PleaseWait(cairo_t* cr, int w, int h) {
   for (int k = 0; k < 8; ++k) {
     double a = k * M_PI / 4;
     SetRgb(cr, Hex("#3a5a9a"), 0.3 + k * 0.09);
-    cairo_arc(cr, w / 2.0 + std::cos(a) * w * 0.35, h / 2.0 + std::sin(a) * h * 0.35, w * 0.08, 0, 2 * M_PI);
+    cairo_arc(cr, w / 2.0 + std::cos(a) * w * 0.35, h / 2.0 + std::sin(a) * h * 0.35, w * 0.08, 0,
+              2 * M_PI);
     cairo_fill(cr);
   }
 }
@@ -305,12 +314,15 @@ void SlotHighlight(cairo_t* cr, int w, int h) {
 
 void SliderTrack(cairo_t* cr, int w, int h) {
   ShadedBox(cr, 0, h / 2.0 - 12, w, 24, Hex("#3a4460"), 12, 4);
-  for (int k = 0; k <= 10; ++k) Line(cr, 40 + k * (w - 80) / 10.0, h / 2.0 + 20, 40 + k * (w - 80) / 10.0, h / 2.0 + 32, kGold, 4);
+  for (int k = 0; k <= 10; ++k)
+    Line(cr, 40 + k * (w - 80) / 10.0, h / 2.0 + 20, 40 + k * (w - 80) / 10.0, h / 2.0 + 32, kGold,
+         4);
 }
 
 void SliderKnob(cairo_t* cr, int w, int h) {
   ShadedBox(cr, 6, 4, w - 12, h - 8, kGold, 16, 5);
-  for (int k = -1; k <= 1; ++k) Line(cr, w / 2.0 + k * 14, h * 0.3, w / 2.0 + k * 14, h * 0.7, Hex("#8a6a20"), 4);
+  for (int k = -1; k <= 1; ++k)
+    Line(cr, w / 2.0 + k * 14, h * 0.3, w / 2.0 + k * 14, h * 0.7, Hex("#8a6a20"), 4);
 }
 
 void CheckBox(cairo_t* cr, int w, int h) {
@@ -348,8 +360,8 @@ void Tile(cairo_t* cr, int w, int h) {
 }
 
 // An item icon reuses the scene painter of the thing, inside the tile.
-void ItemFrom(cairo_t* cr, int w, int h, const char* art, double bx, double by, double bw, double bh,
-              double angle = 0) {
+void ItemFrom(cairo_t* cr, int w, int h, const char* art, double bx, double by, double bw,
+              double bh, double angle = 0) {
   Tile(cr, w, h);
   TLayoutLine line;
   line.x = -bw / 2;
@@ -375,9 +387,12 @@ void ItemWheels(cairo_t* cr, int w, int h) {
   Tile(cr, w, h);
   for (int k = 0; k < 4; ++k)
     ShadedEllipse(cr, 60 + (k % 2) * 72, 62 + (k / 2) * 72, 30, 30, Hex("#f0b020"), 4);
-  for (int k = 0; k < 4; ++k) ShadedEllipse(cr, 60 + (k % 2) * 72, 62 + (k / 2) * 72, 10, 10, Hex("#9aa0aa"), 3);
+  for (int k = 0; k < 4; ++k)
+    ShadedEllipse(cr, 60 + (k % 2) * 72, 62 + (k / 2) * 72, 10, 10, Hex("#9aa0aa"), 3);
 }
-void ItemScrewdriver(cairo_t* cr, int w, int h) { ItemFrom(cr, w, h, "screwdriver", 16, 70, 160, 52, -0.6); }
+void ItemScrewdriver(cairo_t* cr, int w, int h) {
+  ItemFrom(cr, w, h, "screwdriver", 16, 70, 160, 52, -0.6);
+}
 void ItemMagnet(cairo_t* cr, int w, int h) {
   Tile(cr, w, h);
   cairo_new_path(cr);
@@ -396,7 +411,8 @@ void ItemMagnet(cairo_t* cr, int w, int h) {
   cairo_set_line_width(cr, 28);
   cairo_set_source_rgb(cr, 0.85, 0.15, 0.15);
   cairo_stroke(cr);
-  for (int s = -1; s <= 1; s += 2) ShadedBox(cr, w / 2.0 + s * 48 - 16, 130, 32, 26, Hex("#d8dde6"), 3, 4);
+  for (int s = -1; s <= 1; s += 2)
+    ShadedBox(cr, w / 2.0 + s * 48 - 16, 130, 32, 26, Hex("#d8dde6"), 3, 4);
 }
 void ItemKey(cairo_t* cr, int w, int h) {
   Tile(cr, w, h);
@@ -463,27 +479,27 @@ const std::vector<TUiPicture>& InterfacePictures() {
 
 const std::vector<TUiPicture>& MenuPictures() {
   static const std::vector<TUiPicture> list = {
-      {"studio_logo", 1920, 1200, StudioLogo},
-      {"game_logo", 900, 300, GameLogo},
-      {"save_page", 1700, 1000, SavePage},
-      {"slot_highlight", 1620, 100, SlotHighlight},
-      {"slider_track", 1160, 80, SliderTrack},
-      {"slider_knob", 80, 110, SliderKnob},
-      {"check_box", 110, 110, CheckBox},
-      {"check_tick", 110, 110, CheckTick},
-      {"lang_back", 90, 90, LangBack},
-      {"lang_forward", 90, 90, LangForward},
+      {"studio_logo", 1920, 1200, StudioLogo}, {"game_logo", 900, 300, GameLogo},
+      {"save_page", 1700, 1000, SavePage},     {"slot_highlight", 1620, 100, SlotHighlight},
+      {"slider_track", 1160, 80, SliderTrack}, {"slider_knob", 80, 110, SliderKnob},
+      {"check_box", 110, 110, CheckBox},       {"check_tick", 110, 110, CheckTick},
+      {"lang_back", 90, 90, LangBack},         {"lang_forward", 90, 90, LangForward},
   };
   return list;
 }
 
 const std::vector<TUiPicture>& ItemPictures() {
   static const std::vector<TUiPicture> list = {
-      {"item_shorts", 192, 192, ItemShorts},         {"item_box", 192, 192, ItemBox},
-      {"item_hook", 192, 192, ItemHook},             {"item_rod", 192, 192, ItemRod},
-      {"item_skates", 192, 192, ItemSkates},         {"item_wheels", 192, 192, ItemWheels},
-      {"item_screwdriver", 192, 192, ItemScrewdriver}, {"item_magnet", 192, 192, ItemMagnet},
-      {"item_key", 192, 192, ItemKey},               {"item_file", 192, 192, ItemFile},
+      {"item_shorts", 192, 192, ItemShorts},
+      {"item_box", 192, 192, ItemBox},
+      {"item_hook", 192, 192, ItemHook},
+      {"item_rod", 192, 192, ItemRod},
+      {"item_skates", 192, 192, ItemSkates},
+      {"item_wheels", 192, 192, ItemWheels},
+      {"item_screwdriver", 192, 192, ItemScrewdriver},
+      {"item_magnet", 192, 192, ItemMagnet},
+      {"item_key", 192, 192, ItemKey},
+      {"item_file", 192, 192, ItemFile},
       {"item_bottle", 192, 192, ItemBottle},
   };
   return list;

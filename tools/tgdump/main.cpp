@@ -22,6 +22,8 @@ const TCommand kCommands[] = {
     {"model", DumpModel, "model [--anim] FILE    3D file: chunks, materials, meshes, bones, frames, track; --anim: an animation file"},
     {"scene", DumpScene,
      "scene GAMEDIR SCENEFILE   scene of the archives: node tree, objects, warnings"},
+    {"check", DumpCheck,
+     "check GAMEDIR   the episode's data held to its inventory; exit code 1 on any problem"},
 };
 
 int Usage() {

@@ -10,6 +10,7 @@
 int DumpSave(int argc, char** argv);
 int DumpTextDb(int argc, char** argv);
 int DumpScene(int argc, char** argv);
+int DumpCheck(int argc, char** argv);
 int DumpCrash(int argc, char** argv);
 int DumpModel(int argc, char** argv);
 
