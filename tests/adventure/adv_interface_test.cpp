@@ -26,6 +26,7 @@
 #include "render/font.h"
 #include "render/texture.h"
 #include "resources/resource_manager.h"
+#include "runtime/play_runner.h"
 #include "scene/object_2d.h"
 #include "scene/object_text.h"
 #include "scene/scene.h"
@@ -834,6 +835,42 @@ TEST_F(AdvInterfaceTest, AClickInACutsceneSkipsTheLineAndEndsAClickWait) {
   EXPECT_TRUE(adv_->Interactive());
   // The click belonged to the cutscene: the hotspot's event did not run.
   EXPECT_EQ(g_aRuns, 0);
+}
+
+// Play-file commands on the fixture, their input posted to the queue and
+// taken by the frames as the engine does: combine pages to both items and
+// runs the combination; choose clicks a dialog row.
+TEST_F(AdvInterfaceTest, PlayFilesCombineItemsAndChooseDialogRows) {
+  Start();
+  // One driver for every file, as for one file: it keeps the clicks apart.
+  CInputDriver input;
+  input.SetStep(16);
+  auto play = [&](const char* text) {
+    std::vector<TPlayCommand> commands;
+    int line = 0;
+    std::string error;
+    if (!ParsePlayScript(text, commands, line, error)) return error;
+    CPlayRunner runner("fixture.play", commands, input, {}, false);
+    for (int64_t frame = 1; frame < 3000 && !runner.Finished(); ++frame) {
+      runner.FrameStarting(frame);
+      EventQueue().Take(DeliverEvent);
+      Frame(16);
+    }
+    return runner.Finished() ? runner.Failure() : std::string("unfinished");
+  };
+  g_twoLeaves.mask = 1;
+  adv_->StartDialog(&g_twoLeaves);
+  Frame();
+  ASSERT_EQ(adv_->Dialog().Rows().size(), 2u);
+  EXPECT_EQ(play("choose 2\n"),
+            "play fixture.play:1: choose 2 (expected a point to click, found 2 dialog rows)");
+  EXPECT_EQ(play("choose 1\nframes 5\n"), "");
+  EXPECT_TRUE(FramesUntil(ModePlay));
+  EXPECT_EQ(g_themeRuns, 1);
+  SetItemCarried(&g_itemA, 1);
+  SetItemCarried(&g_itemB, 1);
+  EXPECT_EQ(play("combine I.It_A I.It_B\nframes 2\nexpect-held none\n"), "");
+  EXPECT_EQ(g_combineRuns, 1);
 }
 
 #ifdef TG_HAVE_DEMO
