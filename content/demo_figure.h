@@ -4,6 +4,7 @@
 // and ends, stay, breathe, a waving gesture).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,8 @@ struct TDemoFile {
   std::vector<uint8_t> bytes;
 };
 
-// The files under the archive folder `folder` (ending in a backslash).
-std::vector<TDemoFile> DemoFigureFiles(const std::string& folder);
+// The files under the archive folder `folder` (ending in a backslash). The
+// body and its clips are written as glTF in `work` and converted by
+// `tgmodel` (called with the tool's arguments).
+std::vector<TDemoFile> DemoFigureFiles(const std::string& folder, const std::string& work,
+                                       const std::function<void(const std::string&)>& tgmodel);

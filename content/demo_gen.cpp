@@ -759,7 +759,10 @@ void AddDemo3D(std::vector<TArchiveEntry>& entries, const std::string& work,
   entries.push_back(Entry("\\Scenes\\Demo3D\\crate.pic", 2, Picture(PaintWood(), PictureCodecRle)));
   entries.push_back(
       Entry("\\Scenes\\Demo3D\\Backdrop.pic", 2, Picture(PaintBackdrop(), PictureCodecBlock)));
-  for (TDemoFile& f : DemoFigureFiles("\\Scenes\\Demo3D\\"))
+  auto tgmodel = [](const std::string& args) {
+    Run(Quote(Arg("tgmodel")) + " " + args + " >/dev/null");
+  };
+  for (TDemoFile& f : DemoFigureFiles("\\Scenes\\Demo3D\\", work, tgmodel))
     entries.push_back(Entry(f.name, f.type, std::move(f.bytes)));
 }
 

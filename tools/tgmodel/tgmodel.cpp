@@ -18,12 +18,15 @@
 #include <vector>
 
 #include "tools/tgmodel/model_writer.h"
+#include "tools/tgmodel/skin_anim.h"
 
 namespace {
 
 int Usage() {
   fprintf(stderr,
-          "usage: tgmodel build OUT.3d IN.(gltf|glb|obj) [--scale S] [--texture-dir DIR]\n");
+          "usage: tgmodel build OUT.3d IN.(gltf|glb|obj) [--scale S] [--texture-dir DIR]\n"
+          "       tgmodel skin OUT.3d IN.(gltf|glb) [--scale S]\n"
+          "       tgmodel anim OUT IN.(gltf|glb) --clip NAME [--fps 25] [--scale S]\n");
   return 2;
 }
 
@@ -150,7 +153,33 @@ int Build(const std::string& out, const std::string& in, float scale, const std:
 
 }  // namespace
 
+// tgmodel skin / anim: their options.
+int SkinOrAnim(int argc, char** argv) {
+  float scale = 1, fps = 25;
+  std::string clip;
+  for (int i = 4; i < argc; ++i) {
+    if (i + 1 >= argc) return Usage();
+    char* end = nullptr;
+    if (strcmp(argv[i], "--scale") == 0) {
+      scale = strtof(argv[++i], &end);
+      if (*end || !(scale > 0)) return Usage();
+    } else if (strcmp(argv[i], "--fps") == 0) {
+      fps = strtof(argv[++i], &end);
+      if (*end || !(fps > 0)) return Usage();
+    } else if (strcmp(argv[i], "--clip") == 0) {
+      clip = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+  if (strcmp(argv[1], "skin") == 0) return BuildSkin(argv[2], argv[3], scale);
+  if (clip.empty()) return Usage();
+  return BuildAnim(argv[2], argv[3], clip, fps, scale);
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 4 && (strcmp(argv[1], "skin") == 0 || strcmp(argv[1], "anim") == 0))
+    return SkinOrAnim(argc, argv);
   if (argc < 4 || strcmp(argv[1], "build") != 0) return Usage();
   float scale = 1;
   std::string dir = "\\Textures\\";
