@@ -68,6 +68,8 @@ bool ParseRecording(const std::string& text, TRecording& out, int& errorLine, st
       ok = bool(words >> out.fixedStep) && out.fixedStep >= 1 && out.fixedStep <= 1000;
     } else if (key == "start-scene") {
       std::getline(words >> std::ws, out.startScene);
+      // Trailing blanks and carriage returns are the line's, not the name's.
+      out.startScene.erase(out.startScene.find_last_not_of(" \t\r\n\v\f") + 1);
     } else if (key == "archive") {
       TArchiveSize a;
       ok = bool(words >> a.name >> a.size);

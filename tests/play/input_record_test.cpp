@@ -42,6 +42,16 @@ TEST(InputRecord, WritesAndReadsTheDocumentedText) {
   ASSERT_EQ(back.events.size(), 3u);
   EXPECT_EQ(back.events[2].event.param1, -1);
 
+  // Blanks and carriage returns after the scene name belong to the line: the
+  // name reads back as written, so the text writes and reads the same again.
+  ASSERT_TRUE(
+      ParseRecording("dorno7-recording 1\nstart-scene \\A\\B.scn \r\r\nend 1\n", back, line, error))
+      << error;
+  EXPECT_EQ(back.startScene, "\\A\\B.scn");
+  TRecording again;
+  ASSERT_TRUE(ParseRecording(FormatRecording(back), again, line, error)) << error;
+  EXPECT_EQ(FormatRecording(again), FormatRecording(back));
+
   // Cut short by a crash: no end line, the recording ends at its last event.
   std::string cut = kText;
   cut.erase(cut.find("end 20\n"));
