@@ -150,7 +150,11 @@ void InventoryPanel(cairo_t* cr, int w, int h) {
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
   ShadedBox(cr, 90, h / 2.0 - 60, 120, 120, kGold, 20, 5);
-  CursorLook(cr, 0, 0);
+  // The detective's magnifier embossed on the clasp.
+  cairo_save(cr);
+  cairo_translate(cr, 102, h / 2.0 - 48);
+  CursorLook(cr, 96, 96);
+  cairo_restore(cr);
 }
 
 void HoverMarker(cairo_t* cr, int w, int h) {
