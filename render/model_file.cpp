@@ -15,31 +15,18 @@ class CChunkReader {
   size_t Left() const { return size_ - pos_; }
   const uint8_t* Here() const { return data_ + pos_; }
   void Skip(size_t bytes) { pos_ += std::min(bytes, Left()); }
-  int32_t Int() {
-    int32_t v = 0;
-    Copy(&v, 4);
+  // The next little-endian value; 0 (and the end) when it does not fit.
+  template <class T>
+  T Get() {
+    T v{};
+    Copy(&v, sizeof v);
     return v;
   }
-  uint32_t Uint() {
-    uint32_t v = 0;
-    Copy(&v, 4);
-    return v;
-  }
-  float Float() {
-    float v = 0;
-    Copy(&v, 4);
-    return v;
-  }
-  uint16_t Ushort() {
-    uint16_t v = 0;
-    Copy(&v, 2);
-    return v;
-  }
-  uint8_t Byte() {
-    uint8_t v = 0;
-    Copy(&v, 1);
-    return v;
-  }
+  int32_t Int() { return Get<int32_t>(); }
+  uint32_t Uint() { return Get<uint32_t>(); }
+  float Float() { return Get<float>(); }
+  uint16_t Ushort() { return Get<uint16_t>(); }
+  uint8_t Byte() { return Get<uint8_t>(); }
 
  private:
   void Copy(void* out, size_t bytes) {
