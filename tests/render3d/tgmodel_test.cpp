@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -123,4 +126,62 @@ TEST_F(TgModel, ABrokenSourceFailsWithAMessage) {
   EXPECT_NE(RunTool("'" + Tool() + "' build '" + dir_ + "/x.3d' '" + dir_ + "/bad.obj'", &output),
             0);
   EXPECT_NE(output.find("tgmodel:"), std::string::npos) << output;
+}
+
+// The demo's jointed figure (written by tgdemo as glTF): its body and two
+// clips through tgmodel skin and anim. The rest pose gives identity
+// skinning matrices; the waving arm turns about the engine's y axis the
+// way the clip says, whatever the axis swap did to it.
+TEST_F(TgModel, TheDemoFigureSkinsAndAnimatesInTheEngineAxes) {
+  const std::string gltf = std::string(getenv("TG_BINARY_DIR")) + "/content/work/Figure.gltf";
+  if (!std::ifstream(gltf)) GTEST_SKIP() << "needs the demo's " << gltf;
+  std::string output;
+  ASSERT_EQ(RunTool("'" + Tool() + "' skin '" + dir_ + "/f.skn' '" + gltf + "'", &output), 0)
+      << output;
+  std::vector<uint8_t> bytes = ReadBytes(dir_ + "/f.skn");
+  TModelFile body;
+  ReadModelFileMeshes(bytes.data(), bytes.size(), body);
+  ASSERT_EQ(body.meshes.size(), 1u);
+  const TModelMesh& mesh = body.meshes[0];
+  EXPECT_EQ(mesh.kind, 2);  // the neck blends two bones
+  float top = 0;
+  for (int v = 0; v < mesh.vertexCount; ++v) {
+    float p[3], w;
+    memcpy(p, &mesh.vertices[size_t(v) * 40], 12);
+    memcpy(&w, &mesh.vertices[size_t(v) * 40 + 36], 4);
+    top = std::max(top, p[2]);
+    EXPECT_LT(mesh.vertices[size_t(v) * 40 + 32], 7);
+    EXPECT_GE(w, 0.5f);  // the heavier bone first
+  }
+  EXPECT_NEAR(top, 1.78f, 1e-4f);  // the head's top is the height
+  for (const char* clip : {"Stay", "Wave"}) {
+    ASSERT_EQ(RunTool("'" + Tool() + "' anim '" + dir_ + "/a.ani' '" + gltf + "' --clip " + clip +
+                          " --fps 40",
+                      &output),
+              0)
+        << output;
+    std::vector<uint8_t> anim = ReadBytes(dir_ + "/a.ani");
+    int32_t bones = 0, keys = 0;
+    memcpy(&bones, &anim[4], 4);
+    memcpy(&keys, &anim[8], 4);
+    ASSERT_EQ(bones, 7);
+    auto key = [&](int bone, int k) {
+      int32_t offset = 0;
+      memcpy(&offset, &anim[size_t(12 + keys * 8 + bone * 8)], 4);
+      std::array<float, 12> m;
+      memcpy(m.data(), &anim[size_t(offset + k * 48)], 48);
+      return m;
+    };
+    if (std::string(clip) == "Stay") {
+      for (int b = 0; b < bones; ++b)
+        for (int i = 0; i < 12; ++i)
+          EXPECT_NEAR(key(b, 0)[size_t(i)], i % 4 == 0 ? 1.0f : 0.0f, 1e-5f) << b << " " << i;
+    } else {
+      // Key 16 (400 ms): the right arm (bone 4) turned by 2.4 about y.
+      const std::array<float, 12> m = key(4, 16);
+      EXPECT_NEAR(m[0], std::cos(2.4f), 1e-4f);
+      EXPECT_NEAR(m[6], std::sin(2.4f), 1e-4f);
+      EXPECT_NEAR(m[4], 1, 1e-4f);
+    }
+  }
 }
