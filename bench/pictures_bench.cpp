@@ -270,29 +270,35 @@ void BM_RleDecode(benchmark::State& state) {
 BENCHMARK(BM_RleDecode)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Ratios in one run, candidates timed in turn (see bench_ratio.h): our
-// decode against libjpeg-turbo in wall and whole-process CPU time, with the
-// stream inflated on a second thread while decoding (the default where a
-// second core is free) and inflated first on the decoding thread alone
-// (what one core does).
+// decode against libjpeg-turbo in wall and whole-process CPU time: as the
+// game decodes (inflated first, rows split over two threads), on one thread
+// alone (what one core does), and with the stream inflated on a second
+// thread while one thread decodes (the older switch).
 void BM_BlockRatios(benchmark::State& state) {
   TBlockData& d = BlockData();
   std::vector<uint8_t> out(size_t(kW) * kH * 4);
-  const bool ahead = BlockInflateAhead();
-  auto ours = [&](bool inflateAhead) {
-    return [&, inflateAhead] {
+  const bool ahead = BlockInflateAhead(), split = BlockSplitRows();
+  auto ours = [&](bool inflateAhead, bool splitRows) {
+    return [&, inflateAhead, splitRows] {
       SetBlockInflateAhead(inflateAhead);
+      SetBlockSplitRows(splitRows);
       DecodePicture(d.ours.data(), d.ours.size(), out.data(), size_t(kW) * 4, out.size());
       benchmark::DoNotOptimize(out.data());
     };
   };
   std::vector<TRatioTimes> t;
   for (auto _ : state)
-    t = TimeSideBySide({[&] { DecodeJpeg(d.jpeg, out); }, ours(true), ours(false)}, 15, 8);
+    t = TimeSideBySide({[&] { DecodeJpeg(d.jpeg, out); }, ours(false, true), ours(false, false),
+                        ours(true, false)},
+                       15, 8);
   SetBlockInflateAhead(ahead);
+  SetBlockSplitRows(split);
   state.counters["jpeg_ms"] = t[0].wallMs;
   state.counters["two_core_wall_x"] = t[1].wallMs / t[0].wallMs;
   state.counters["two_core_cpu_x"] = t[1].cpuMs / t[0].cpuMs;
   state.counters["one_core_x"] = t[2].cpuMs / t[0].cpuMs;
+  state.counters["ahead_wall_x"] = t[3].wallMs / t[0].wallMs;
+  state.counters["ahead_cpu_x"] = t[3].cpuMs / t[0].cpuMs;
 }
 BENCHMARK(BM_BlockRatios)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -40,6 +40,12 @@ size_t PictureDataSize(const TPictureHeader& header);
 void SetBlockInflateAhead(bool on);
 bool BlockInflateAhead();
 
+// Whether a long block-codec picture inflated first is decoded on two
+// threads (rows split between this thread and the codec's helper; on by
+// default). Off, one thread decodes every row: what one core does.
+void SetBlockSplitRows(bool on);
+bool BlockSplitRows();
+
 bool InflateExact(const uint8_t* data, size_t size, size_t expected, std::vector<uint8_t>& out);
 
 // The slow-but-accurate integer inverse DCT of the IJG library: 64

@@ -7,7 +7,8 @@
 // and the colour conversion run on SSE2 with exactly the library's integer
 // arithmetic, and bounds are checked once per block or per code rather than
 // per byte. Blocks whose values could overflow the 16-bit lanes take the
-// 64-bit scalar path, so every result stays bit-exact.
+// 64-bit scalar path, so every result stays bit-exact. A large picture is
+// decoded on two threads, split by block rows (see CRowSplit).
 
 #include <zlib.h>
 
@@ -440,11 +441,9 @@ inline bool CpuHasAvx2() { return false; }
 // ---------------------------------------------------------------------------
 // The stream.
 
-// Inflates a packed stream on a worker thread while the blocks are decoded,
-// publishing how many bytes are ready; the decoder reads only those.
 // One helper thread kept for the life of the process (a thread started per
-// picture costs more and lands on a cold core): it runs one job at a time.
-// A caller that finds it busy gets a thread of its own.
+// picture costs more and lands on a cold core): it runs one job at a time,
+// the lower rows of a picture or inflating ahead.
 class CHelperThread {
  public:
   static CHelperThread& Instance() {
@@ -499,6 +498,9 @@ class CHelperThread {
   std::thread thread_;
 };
 
+// Inflates a packed stream on a worker thread while the blocks are decoded,
+// publishing how many bytes are ready; the decoder reads only those. A
+// caller that finds the helper busy gets a thread of its own.
 class CInflateAhead {
  public:
   CInflateAhead(const uint8_t* data, size_t size, uint8_t* out, size_t expected)
@@ -962,7 +964,7 @@ void ConvertBlock(const TPictureTables& tables, const uint8_t* luma, const uint8
 }
 
 // One coefficient block into 8 x 8 samples `stride` bytes apart.
-void DecodeCoefficientBlock(TDecoder& dec, TReader& in, const int16_t* qz,
+void DecodeCoefficientBlock(const TDecoder& dec, TReader& in, const int16_t* qz,
                             const uint16_t* quantNatural, uint8_t* out, size_t stride) {
 #if TG_BLOCK_SSE2
   if (in.Has(kFastReadBytes)) {
@@ -1015,7 +1017,7 @@ void DecodeCoefficientBlock(TDecoder& dec, TReader& in, const int16_t* qz,
   InverseDctIslow(coef, quantNatural, out, stride);
 }
 
-void DecodeTransformedBlock(TDecoder& dec, TReader& in, int alphaMode, size_t bx, size_t by) {
+void DecodeTransformedBlock(const TDecoder& dec, TReader& in, int alphaMode, size_t bx, size_t by) {
   const TPictureTables& tables = dec.tables;
   alignas(16) uint8_t planeBytes[256];
   const uint8_t* alpha = nullptr;
@@ -1071,65 +1073,322 @@ void InverseDctIslow(const int16_t* coef, const uint16_t* quant, uint8_t* out, s
 
 namespace {
 
-// The block positions left to right, top to bottom, until the stream, the
-// picture or the buffer ends.
-void DecodeBlocks(TDecoder& dec, TReader& in, size_t blocksX, size_t blocksY) {
-  const TBlockTarget& target = dec.target;
-  const size_t pitch = target.pitch, destSize = target.destSize;
+// The run a row starts in: runs carry over from one block row to the next.
+struct TRunState {
   size_t run = 0;
   bool skip = false;
-  uint8_t runColour[4] = {0, 0, 0, 0};
+  uint8_t colour[4] = {0, 0, 0, 0};
+};
+
+// One block row left to right; false when the stream ends the picture (a bad
+// or short stream, or the end code).
+bool DecodeRow(const TDecoder& dec, TReader& in, TRunState& s, size_t by, size_t blocksX) {
+  const TBlockTarget& target = dec.target;
   alignas(16) uint8_t plane[256];
-  for (size_t by = 0; by < blocksY; ++by) {
-    // Rows below the buffer can draw nothing: the rest of the stream is moot.
-    if (by * 16 * pitch >= destSize) return;
-    for (size_t bx = 0; bx < blocksX; ++bx) {
-      if (run > 0) {
-        if (skip) {
-          // A skip run passes whole stretches of the row at once.
-          size_t n = std::min(run, blocksX - bx);
-          run -= n;
-          bx += n - 1;
-          continue;
-        }
-        FillBlock(target, bx, by, runColour, nullptr, runColour[3]);
-        --run;
+  for (size_t bx = 0; bx < blocksX; ++bx) {
+    if (s.run > 0) {
+      if (s.skip) {
+        // A skip run passes whole stretches of the row at once.
+        size_t n = std::min(s.run, blocksX - bx);
+        s.run -= n;
+        bx += n - 1;
         continue;
       }
-      uint8_t x = in.U8();
-      if (in.bad) return;
-      if (x < 0x80) {
-        run = x & 0x3F;
-        skip = x < 0x40;
-        if (!skip)
-          for (uint8_t& c : runColour) c = in.U8();
-      } else if (x < 0xC0) {
-        DecodeTransformedBlock(dec, in, x & 0x0F, bx, by);
-      } else if (x < 0xE0) {
-        run = static_cast<size_t>(x & 0x0F) * 65536;
-        run += static_cast<size_t>(in.U8()) * 256;
-        run += in.U8();
-        skip = x < 0xD0;
-        if (!skip)
-          for (uint8_t& c : runColour) c = in.U8();
-      } else if (x < 0xF0) {
-        uint8_t rgb[3] = {in.U8(), in.U8(), in.U8()};
-        ReadAlphaPlane(in, plane);
-        FillBlock(target, bx, by, rgb, plane, 0);
-      } else {
-        return;
-      }
-      if (in.bad) return;
-      // A run starts at the block that carried its code.
-      if (x < 0x80 || (x >= 0xC0 && x < 0xE0)) {
-        if (run > 0) {
-          if (!skip) FillBlock(target, bx, by, runColour, nullptr, runColour[3]);
-          --run;
-        }
+      FillBlock(target, bx, by, s.colour, nullptr, s.colour[3]);
+      --s.run;
+      continue;
+    }
+    uint8_t x = in.U8();
+    if (in.bad) return false;
+    if (x < 0x80) {
+      s.run = x & 0x3F;
+      s.skip = x < 0x40;
+      if (!s.skip)
+        for (uint8_t& c : s.colour) c = in.U8();
+    } else if (x < 0xC0) {
+      DecodeTransformedBlock(dec, in, x & 0x0F, bx, by);
+    } else if (x < 0xE0) {
+      s.run = static_cast<size_t>(x & 0x0F) * 65536;
+      s.run += static_cast<size_t>(in.U8()) * 256;
+      s.run += in.U8();
+      s.skip = x < 0xD0;
+      if (!s.skip)
+        for (uint8_t& c : s.colour) c = in.U8();
+    } else if (x < 0xF0) {
+      uint8_t rgb[3] = {in.U8(), in.U8(), in.U8()};
+      ReadAlphaPlane(in, plane);
+      FillBlock(target, bx, by, rgb, plane, 0);
+    } else {
+      return false;
+    }
+    if (in.bad) return false;
+    // A run starts at the block that carried its code.
+    if (x < 0x80 || (x >= 0xC0 && x < 0xE0)) {
+      if (s.run > 0) {
+        if (!s.skip) FillBlock(target, bx, by, s.colour, nullptr, s.colour[3]);
+        --s.run;
       }
     }
   }
+  return true;
 }
+
+// Block rows that can draw anything: rows below the buffer make the rest of
+// the stream moot.
+size_t DrawnRows(const TBlockTarget& t, size_t blocksY) {
+  size_t rowBytes = 16 * t.pitch;
+  if (rowBytes == 0) return t.destSize == 0 ? 0 : blocksY;
+  return std::min(blocksY, (t.destSize + rowBytes - 1) / rowBytes);
+}
+
+// The block positions left to right, top to bottom, until the stream, the
+// picture or the buffer ends.
+void DecodeBlocks(const TDecoder& dec, TReader& in, size_t blocksX, size_t blocksY) {
+  TRunState s;
+  const size_t rows = DrawnRows(dec.target, blocksY);
+  for (size_t by = 0; by < rows; ++by)
+    if (!DecodeRow(dec, in, s, by, blocksX)) return;
+}
+
+// ---------------------------------------------------------------------------
+// One picture on two threads. The stream has no row index, so the helper
+// skims the codes from the top (lengths only, no transform), noting where
+// each row starts, while this thread decodes rows from the top. Once the
+// rows left below the skim are no more than this thread has still to do
+// above it, the helper takes those lower rows; done first, it then takes
+// upper rows from below until the two meet. Each row is decoded exactly as
+// by one thread, so the pixels are the same; a stream that breaks is left to
+// this thread, which stops where it breaks.
+
+// Bytes of stream the skim reads in one coefficient block without checks.
+constexpr ptrdiff_t kSkimFastBytes = kMaxCoefficientBytes;
+
+// The bytes one coefficient code takes, the code byte included.
+struct TSkimSteps {
+  uint8_t step[256];
+  constexpr TSkimSteps() : step() {
+    for (int c = 0; c < 256; ++c) {
+      int k = (c & 0x3F) + 1, kind = c >> 6;
+      step[c] = static_cast<uint8_t>(1 + (kind == 0 ? 1 : kind == 1 ? 2 : k * (kind - 1)));
+    }
+  }
+};
+constexpr TSkimSteps kSkimSteps;
+constexpr const uint8_t* kSkimStep = kSkimSteps.step;
+
+// A cursor over the whole (inflated) stream for the skim; false results mean
+// the stream ran out, as the decoder's `bad`.
+struct TSkim {
+  const uint8_t* p;
+  const uint8_t* end;
+
+  bool Take(ptrdiff_t n) {
+    if (end - p < n) return false;
+    p += n;
+    return true;
+  }
+  bool AlphaPlane() {
+    int n = 0;
+    while (n < 256) {
+      if (p >= end) return false;
+      uint8_t a = *p++;
+      int count = a & 0x7F;
+      if (a & 0x80) {
+        if (!Take(1)) return false;
+      } else if (!Take(count)) {
+        return false;
+      }
+      n += std::min(count, 256 - n);
+    }
+    return true;
+  }
+  bool Coefficients() {
+    int n = 0;
+    if (end - p >= kSkimFastBytes) {
+      // Enough bytes for any spelling of a block: no checks per code, and
+      // no branch on the kind of code (the lengths come from a table).
+      const uint8_t* q = p;
+      while (n < 64) {
+        unsigned c = *q;
+        q += kSkimStep[c];
+        n += static_cast<int>(c & 0x3F) + 1;
+      }
+      p = q;
+      return true;
+    }
+    while (n < 64) {
+      if (p >= end) return false;
+      unsigned c = *p++;
+      int k = static_cast<int>(c & 0x3F) + 1;
+      unsigned kind = c >> 6;
+      if (!Take(kind == 0 ? 1 : kind == 1 ? 2 : static_cast<ptrdiff_t>(k) * (kind - 1)))
+        return false;
+      n += k;
+    }
+    return true;
+  }
+  // The six coefficient blocks of a transformed block. With room for any
+  // spelling, one loop counts the blocks off without a branch per block.
+  bool SixCoefficientBlocks() {
+    if (end - p < 6 * kSkimFastBytes) {
+      for (int i = 0; i < 6; ++i)
+        if (!Coefficients()) return false;
+      return true;
+    }
+    const uint8_t* q = p;
+    int n = 0, left = 6;
+    do {
+      unsigned c = *q;
+      q += kSkimStep[c];
+      n += static_cast<int>(c & 0x3F) + 1;
+      int full = n >= 64;
+      n = full ? 0 : n;
+      left -= full;
+    } while (left > 0);
+    p = q;
+    return true;
+  }
+  // The codes of one row, following the run state as DecodeRow does.
+  bool Row(TRunState& s, size_t blocksX) {
+    for (size_t bx = 0; bx < blocksX; ++bx) {
+      if (s.run > 0) {
+        if (s.skip) {
+          size_t n = std::min(s.run, blocksX - bx);
+          s.run -= n;
+          bx += n - 1;
+        } else {
+          --s.run;
+        }
+        continue;
+      }
+      if (p >= end) return false;
+      uint8_t x = *p++;
+      if (x < 0x80) {
+        s.run = x & 0x3F;
+        s.skip = x < 0x40;
+        if (!s.skip) {
+          if (!Take(4)) return false;
+          std::memcpy(s.colour, p - 4, 4);
+        }
+      } else if (x < 0xC0) {
+        int alphaMode = x & 0x0F;
+        if (alphaMode == 2 ? !AlphaPlane() : alphaMode == 1 ? !Take(1) : false) return false;
+        if (!SixCoefficientBlocks()) return false;
+      } else if (x < 0xE0) {
+        if (!Take(2)) return false;
+        s.run = static_cast<size_t>(x & 0x0F) * 65536 + static_cast<size_t>(p[-2]) * 256 + p[-1];
+        s.skip = x < 0xD0;
+        if (!s.skip) {
+          if (!Take(4)) return false;
+          std::memcpy(s.colour, p - 4, 4);
+        }
+      } else if (x < 0xF0) {
+        if (!Take(3) || !AlphaPlane()) return false;
+      } else {
+        return false;
+      }
+      if ((x < 0x80 || (x >= 0xC0 && x < 0xE0)) && s.run > 0) --s.run;
+    }
+    return true;
+  }
+};
+
+// Pictures with fewer rows or a shorter stream are not worth a second thread.
+constexpr size_t kSplitMinimumRows = 8;
+constexpr size_t kSplitMinimumBytes = 32 * 1024;
+bool g_splitRows = true;
+
+struct TRowStart {
+  const uint8_t* p;
+  TRunState state;
+};
+
+class CRowSplit {
+ public:
+  CRowSplit(const TDecoder& dec, const uint8_t* stream, size_t size, size_t blocksX, size_t rows)
+      : dec_(dec), stream_(stream), end_(stream + size), blocksX_(blocksX), rows_(rows) {
+    starts_.resize(rows);
+    claims_.store(Pack(0, rows), std::memory_order_relaxed);
+  }
+
+  void Decode() {
+    bool helped = CHelperThread::Instance().TryRun([this] { HelperJob(); });
+    TReader in{stream_, end_};
+    TRunState s;
+    size_t by;
+    while (Claim(true, by))
+      if (!DecodeRow(dec_, in, s, by, blocksX_)) break;
+    if (!helped) return;
+    // Not started yet (a busy machine): nothing is left for the helper.
+    int expected = kPending;
+    helper_.compare_exchange_strong(expected, kCancelled);
+    CHelperThread::Instance().Wait();
+  }
+
+ private:
+  static constexpr int kPending = 0, kRunning = 1, kCancelled = 2;
+  static uint64_t Pack(size_t top, size_t bottom) { return uint64_t(top) << 32 | bottom; }
+  static size_t Top(uint64_t c) { return static_cast<size_t>(c >> 32); }
+  static size_t Bottom(uint64_t c) { return static_cast<size_t>(c & 0xFFFFFFFFu); }
+
+  // The next row for this thread (from the top) or the helper (from below
+  // the rows it took); false once the two have met.
+  bool Claim(bool fromTop, size_t& row) {
+    uint64_t c = claims_.load(std::memory_order_relaxed);
+    for (;;) {
+      size_t top = Top(c), bottom = Bottom(c);
+      if (top >= bottom) return false;
+      uint64_t next = fromTop ? Pack(top + 1, bottom) : Pack(top, bottom - 1);
+      if (claims_.compare_exchange_weak(c, next, std::memory_order_acq_rel)) {
+        row = fromTop ? top : bottom - 1;
+        return true;
+      }
+    }
+  }
+
+  // Takes rows `from` to the end when this thread has not reached `from`
+  // and has at least as many rows left above it.
+  bool TakeLowerRows(size_t from) {
+    uint64_t c = claims_.load(std::memory_order_relaxed);
+    for (;;) {
+      size_t top = Top(c);
+      if (top >= from || rows_ - from > from - top) return false;
+      if (claims_.compare_exchange_weak(c, Pack(top, from), std::memory_order_acq_rel)) return true;
+    }
+  }
+
+  void HelperJob() {
+    int expected = kPending;
+    if (!helper_.compare_exchange_strong(expected, kRunning)) return;
+    TSkim skim{stream_, end_};
+    TRunState s;
+    size_t from = 0;
+    for (;;) {
+      if (from + 1 >= rows_ || Top(claims_.load(std::memory_order_relaxed)) + 1 >= rows_) return;
+      starts_[from] = {skim.p, s};
+      if (!skim.Row(s, blocksX_)) return;  // a break: this thread meets it alone
+      ++from;
+      if (TakeLowerRows(from)) break;
+    }
+    TReader in{skim.p, end_};
+    for (size_t by = from; by < rows_; ++by)
+      if (!DecodeRow(dec_, in, s, by, blocksX_)) break;
+    size_t by;
+    while (Claim(false, by)) {
+      TReader row{starts_[by].p, end_};
+      TRunState rs = starts_[by].state;
+      DecodeRow(dec_, row, rs, by, blocksX_);
+    }
+  }
+
+  const TDecoder& dec_;
+  const uint8_t* stream_;
+  const uint8_t* end_;
+  size_t blocksX_, rows_;
+  std::vector<TRowStart> starts_;  // the helper's alone
+  std::atomic<uint64_t> claims_{0};
+  std::atomic<int> helper_{kPending};
+};
 
 // Streams at least this long are inflated on a worker thread while decoding.
 constexpr size_t kInflateAheadMinimum = 64 * 1024;
@@ -1139,6 +1398,8 @@ bool g_inflateAhead = false;
 
 void SetBlockInflateAhead(bool on) { g_inflateAhead = on; }
 bool BlockInflateAhead() { return g_inflateAhead; }
+void SetBlockSplitRows(bool on) { g_splitRows = on; }
+bool BlockSplitRows() { return g_splitRows; }
 
 bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dataSize,
                         uint8_t* dest, size_t pitch, size_t destSize) {
@@ -1183,6 +1444,11 @@ bool DecodeBlockPicture(const TPictureHeader& h, const uint8_t* data, size_t dat
   }
 
   if (!overlap) {
+    const size_t rows = DrawnRows(dec.target, blocksY);
+    if (g_splitRows && rows >= kSplitMinimumRows && streamSize >= kSplitMinimumBytes) {
+      CRowSplit(dec, stream, streamSize, blocksX, rows).Decode();
+      return true;
+    }
     TReader in{stream, stream + streamSize};
     DecodeBlocks(dec, in, blocksX, blocksY);
     return true;

@@ -342,18 +342,24 @@ TEST(BlockCodec, LargeValuesMatchTheReferenceTransform) {
   }
 }
 
-TEST(BlockCodec, LargePackedStreamsAgreeWithUnpackedAndFailWhole) {
-  // Long enough to be inflated while it is decoded: transformed blocks with
-  // random coefficients and alpha planes, runs and flat blocks.
-  std::mt19937 rng(21);
+// Transformed blocks with random coefficients and alpha planes, runs and
+// flat blocks; with `longRuns` also runs that cross block rows.
+std::vector<uint8_t> MixedStream(int w, int h, unsigned seed, bool longRuns) {
+  std::mt19937 rng(seed);
   std::uniform_int_distribution<int> small(-60, 60), kind(0, 9), byte(0, 255);
-  const int w = 512, h = 512;
   std::vector<uint8_t> s;
   for (int b = 0; b < (w / 16) * (h / 16);) {
     int k = kind(rng);
     if (k == 0) {
       s.insert(s.end(), {0x43, uint8_t(byte(rng)), 20, 30, 40});
       b += 3;
+    } else if (longRuns && k == 3 && byte(rng) < 24) {
+      // Runs of 1 to 3 rows' worth of blocks, flat or skipped, in long form.
+      int n = (w / 16) * (1 + byte(rng) % 3) - 5;
+      bool flat = byte(rng) & 1;
+      s.insert(s.end(), {uint8_t(flat ? 0xD0 : 0xC0), uint8_t(n >> 8), uint8_t(n)});
+      if (flat) s.insert(s.end(), {uint8_t(byte(rng)), 90, 160, 255});
+      b += n;
     } else if (k == 1) {
       s.insert(s.end(), {0xE0, 1, 2, 3, 0x80 | 127, uint8_t(byte(rng)), 0x80 | 127, 9, 0x02, 3, 4});
       b += 1;
@@ -371,6 +377,14 @@ TEST(BlockCodec, LargePackedStreamsAgreeWithUnpackedAndFailWhole) {
     }
   }
   s.push_back(0xF0);
+  return s;
+}
+
+TEST(BlockCodec, LargePackedStreamsAgreeWithUnpackedAndFailWhole) {
+  // Long enough to be inflated while it is decoded: transformed blocks with
+  // random coefficients and alpha planes, runs and flat blocks.
+  const int w = 512, h = 512;
+  std::vector<uint8_t> s = MixedStream(w, h, 21, false);
   ASSERT_GT(s.size(), 128u * 1024);
 
   TCanvas plain(w, h), packed(w, h);
@@ -407,6 +421,43 @@ TEST(BlockCodec, TruncatedStreamsAndSmallBuffersStayInBounds) {
     DecodePicture(pic.data(), pic.size(), buf.data(), 64 * 4, usable);
     for (size_t i = usable; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xEE) << "cut " << cut << " byte " << i;
   }
+}
+
+TEST(BlockCodec, TwoThreadsDrawWhatOneThreadDraws) {
+  // Whole, cut part-way, ended by the end code, and into a buffer that ends
+  // part-way: the rows shared between two threads give the one-thread pixels.
+  const int w = 512, h = 640;
+  std::vector<uint8_t> s = MixedStream(w, h, 5, true);
+  ASSERT_GT(s.size(), 100u * 1024);
+  std::vector<uint8_t> ended = s;
+  ended[ended.size() * 3 / 5] = 0xF0;  // ends the picture wherever a code is read there
+  struct TCase {
+    std::vector<uint8_t> pic;
+    size_t usable;
+  };
+  const size_t whole = size_t(w) * h * 4;
+  std::vector<TCase> cases = {
+      {PackedPicture(w, h, kQ50, s), whole},
+      {Picture(w, h, kQ50, std::vector<uint8_t>(s.begin(), s.begin() + long(s.size() / 3))), whole},
+      {Picture(w, h, kQ50, std::vector<uint8_t>(s.begin(), s.begin() + long(s.size() * 9 / 10))), whole},
+      {PackedPicture(w, h, kQ50, ended), whole},
+      {PackedPicture(w, h, kQ50, s), whole * 3 / 4 + 100},
+  };
+  const bool split = BlockSplitRows();
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const TCase& k = cases[c];
+    std::vector<uint8_t> one(whole + 64, 0xEE), two(whole + 64, 0xEE);
+    SetBlockSplitRows(false);
+    bool okOne = DecodePicture(k.pic.data(), k.pic.size(), one.data(), size_t(w) * 4, k.usable);
+    SetBlockSplitRows(true);
+    for (int rep = 0; rep < 4; ++rep) {
+      std::fill(two.begin(), two.end(), 0xEE);
+      bool okTwo = DecodePicture(k.pic.data(), k.pic.size(), two.data(), size_t(w) * 4, k.usable);
+      EXPECT_EQ(okOne, okTwo) << "case " << c;
+      ASSERT_TRUE(one == two) << "case " << c << " repetition " << rep;
+    }
+  }
+  SetBlockSplitRows(split);
 }
 
 }  // namespace
