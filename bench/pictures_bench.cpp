@@ -297,6 +297,7 @@ void BM_BlockRatios(benchmark::State& state) {
   state.counters["two_core_wall_x"] = t[1].wallMs / t[0].wallMs;
   state.counters["two_core_cpu_x"] = t[1].cpuMs / t[0].cpuMs;
   state.counters["one_core_x"] = t[2].cpuMs / t[0].cpuMs;
+  state.counters["one_thread_wall_x"] = t[2].wallMs / t[0].wallMs;
   state.counters["ahead_wall_x"] = t[3].wallMs / t[0].wallMs;
   state.counters["ahead_cpu_x"] = t[3].cpuMs / t[0].cpuMs;
 }
