@@ -5,8 +5,13 @@
 // - the silhouette quads of a 10000-triangle welded mesh: CRenderShadow
 //   against a naive loop over each triangle's edges with a neighbour map;
 //   goal <= 1.0 x.
+// - a frame of three skinned characters (5000 triangles, 40 bones each)
+//   drawn by the draw list on llvmpipe against a minimal GL loop drawing the
+//   same triangles, already skinned, from plain arrays; goal <= 1.3 x.
 // The ratios are the "ratio" counters (CPU time of the whole process).
 
+#include <GL/gl.h>
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "engine/event_queue.h"
 #include "platform/test/test_platform.h"
 #include "render/draw_list.h"
 #include "render/model_resource.h"
@@ -197,8 +203,107 @@ void BM_Silhouette(benchmark::State& state) {
   }
 }
 
+// A skinned sheet of 50 x 50 quads (5000 triangles) under 40 bones.
+std::vector<uint8_t> CharacterBody() {
+  TModelWriteSpec spec;
+  spec.materials.resize(2);
+  spec.hasMesh = true;
+  spec.meshKind = 3;
+  const int n = 50;
+  for (int y = 0; y <= n; ++y)
+    for (int x = 0; x <= n; ++x) {
+      const float p[3] = {float(x) * 0.02f - 0.5f, 0, float(y) * 0.04f};
+      const float nn[3] = {0, -1, 0};
+      const int bones[3] = {y * kBones / (n + 1), (y * kBones / (n + 1) + 1) % kBones, x % kBones};
+      const float w[2] = {0.6f, 0.3f};
+      AppendSkinnedVertex(spec.vertices, 3, p, nn, 0, 0, bones, x < n / 2 ? 0 : 1, w);
+    }
+  spec.vertexCount = (n + 1) * (n + 1);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const uint16_t a = uint16_t(y * (n + 1) + x), b = uint16_t(a + 1), c = uint16_t(a + n + 1),
+                     d = uint16_t(c + 1);
+      for (uint16_t i : {a, b, d, a, d, c}) spec.indices.push_back(i);
+    }
+  return WriteModelFile(spec);
+}
+
+void BM_FrameOfThreeCharacters(benchmark::State& state) {
+  Setup();
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const int w = 640, h = 400;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no SDL video");
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!context) return state.SkipWithError("no GL context");
+  DrawList().SetGlEnabled(true);
+  TViewState& view = ViewState();
+  view.clientWidth = w, view.clientHeight = h, view.viewportLeft = -1;
+  TMatrix4 viewMatrix = TMatrix4::Identity();
+  viewMatrix.m[1][1] = 0, viewMatrix.m[1][2] = 1, viewMatrix.m[2][1] = 1, viewMatrix.m[2][2] = 0;
+  viewMatrix.m[3][2] = 4;
+  TMatrix4 projection{};
+  projection.m[0][0] = 1.2f, projection.m[1][1] = 1.6f, projection.m[2][2] = 1.01f;
+  projection.m[3][2] = -0.5f, projection.m[2][3] = 1;
+  SetCamera(viewMatrix, projection);
+  RenderHooks().loadCameraMatrices = LoadCameraMatrices;
+  std::vector<uint8_t> bytes = CharacterBody();
+  CResourceSkinn body(-1, bytes.data(), bytes.size());
+  std::vector<TSkinAnimBone> anim(kBones);
+  for (int b = 0; b < kBones; ++b)
+    anim[size_t(b)].keys = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
+                            {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.01f * float(b), 0, 0}};
+  std::vector<uint8_t> file = WriteSkinAnimation({0, 1000}, anim);
+  std::vector<std::unique_ptr<CRenderSkinn>> characters;
+  for (int i = 0; i < 3; ++i) {
+    characters.push_back(std::make_unique<CRenderSkinn>(&body));
+    characters.back()->SetModelMatrix(TMatrix4::Translate(float(i) - 1, 0, -1));
+    characters.back()->SetAnimationData(file.data(), file.size(), true, 0);
+  }
+  auto engine = [&] {
+    // The update pass evaluates the bones, the draw pass skins and draws.
+    DrawList().UpdatePass();
+    DrawList().DrawPass();
+    glFinish();
+  };
+  engine();
+  // The minimal loop: the same skinned vertices and indices per material.
+  CResourceItemSkinn* item = body.Item();
+  const TSkinMeshItem& mesh = item->meshes[2];
+  auto minimal = [&] {
+    glMatrixMode(GL_PROJECTION);
+    LoadCameraMatrices();
+    glEnable(GL_DEPTH_TEST);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 44, mesh.vertices.data.data());
+    glNormalPointer(GL_FLOAT, 44, mesh.vertices.data.data() + 12);
+    for (int i = 0; i < 3; ++i) {
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+      for (const std::vector<TSkinBatch>& list : mesh.batches)
+        for (const TSkinBatch& batch : list)
+          glDrawElements(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT,
+                         mesh.indices.data.data() + size_t(batch.firstIndex) * 2);
+    }
+    glFinish();
+  };
+  for (auto _ : state) {
+    std::vector<TRatioTimes> t = TimeSideBySide({engine, minimal}, 9, 3);
+    state.counters["engine_ms"] = t[0].cpuMs;
+    state.counters["minimal_ms"] = t[1].cpuMs;
+    state.counters["ratio"] = t[0].cpuMs / t[1].cpuMs;
+  }
+  characters.clear();
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  DrawList().SetGlEnabled(false);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FrameOfThreeCharacters)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Skinning)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Silhouette)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
