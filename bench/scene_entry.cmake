@@ -1,0 +1,2 @@
+tg_add_bench(bench_scene_entry SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene_entry_bench.cpp
+             LIBS tgengine tg_platform_sdl)
