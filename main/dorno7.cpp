@@ -253,6 +253,7 @@ int main(int argc, char** argv) {
   SetPlatform(driven);
 
   int code = EndDrivenSession(RunGame(g_options.start));
+  UnloadScenesAtExit();
 
   if (code == 0 && !g_options.screenshot.empty()) {
     if (g_lastFrame.empty()) {

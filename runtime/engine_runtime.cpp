@@ -46,6 +46,7 @@
 #include "scene/object_text.h"
 #include "scene/scene.h"
 #include "scene/scene_loader.h"
+#include "script/script_registry.h"
 #include "script/script_threads.h"
 #include "ui/adv_interface.h"
 #include "ui/ui_manager.h"
@@ -235,6 +236,12 @@ void SaveAtExit() {
 void StartAudio() { AudioOutput().Init(); }
 
 }  // namespace
+
+void UnloadScenesAtExit() {
+  for (CScriptScene* scene = SceneMap().First(); scene; scene = SceneMap().Next(scene))
+    scene->Unload();
+  if (g_scene) g_scene->Unload();
+}
 
 void SetStartScene(const std::string& archiveName) { g_startScene = archiveName; }
 void SetDefaultScene(const std::string& archiveName) { g_defaultScene = archiveName; }

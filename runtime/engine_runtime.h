@@ -10,6 +10,11 @@ struct TProjectFile;
 
 // Installs every step and hook; the program calls it before RunGame.
 void InstallEngineRuntime();
+// After RunGame: every loaded scene lets go of its nodes while the
+// subsystems they reach (sounds, textures) still exist; the registered
+// scenes are static objects that would otherwise unload as the process
+// ends, after other static objects are gone.
+void UnloadScenesAtExit();
 
 // The scene the engine enters at the end of the initialisation: an archive
 // name such as "\Scenes\Doma\Doma.scn". Empty: the episode's menu when the

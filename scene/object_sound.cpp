@@ -10,7 +10,9 @@ namespace {
 
 class CSoundManagerPlayer : public ISceneSoundPlayer {
  public:
-  int FindSound(const char* name, int type) override { return HasSounds() ? Sounds().FindSound(name, type) : -1; }
+  int FindSound(const char* name, int type) override {
+    return HasSounds() ? Sounds().FindSound(name, type) : -1;
+  }
   void Play(int fileId, bool loop, int group, float volume) override {
     if (HasSounds()) Sounds().Play(fileId, loop, group, volume);
   }
@@ -20,7 +22,12 @@ class CSoundManagerPlayer : public ISceneSoundPlayer {
   bool IsPlaying(int fileId) override { return HasSounds() && Sounds().IsPlaying(fileId); }
 };
 
-CSoundManagerPlayer g_managerPlayer;
+// Never destroyed: scenes registered as static objects unload their sounds
+// while the process ends, after namespace-scope objects may be gone.
+ISceneSoundPlayer& ManagerPlayer() {
+  static ISceneSoundPlayer* player = new CSoundManagerPlayer;
+  return *player;
+}
 ISceneSoundPlayer* g_player = nullptr;
 
 }  // namespace
@@ -31,7 +38,7 @@ ISceneSoundPlayer* SetSceneSoundPlayer(ISceneSoundPlayer* player) {
   return previous;
 }
 
-ISceneSoundPlayer& SceneSoundPlayer() { return g_player ? *g_player : g_managerPlayer; }
+ISceneSoundPlayer& SceneSoundPlayer() { return g_player ? *g_player : ManagerPlayer(); }
 
 CSceneObjectSound::CSceneObjectSound(CSceneObjectLoader* loader) : CSceneObject(loader) {}
 
@@ -58,8 +65,11 @@ void CSceneObjectSound::Show(int) {
   fileId_ = id;
   player.Play(id, rec->Loop != 0, rec->Type, static_cast<float>(item.Volume) / 1000.0f);
   if (rec->Type == 1 && rec->MusicTimeout != 0) {
-    int64_t until = int64_t(now) + int64_t(rec->MusicTimeout) * 60000;  // minutes from data: no overflow
-    noRestartUntil_ = until > INT32_MAX ? INT32_MAX : until < INT32_MIN ? INT32_MIN : static_cast<int32_t>(until);
+    int64_t until =
+        int64_t(now) + int64_t(rec->MusicTimeout) * 60000;  // minutes from data: no overflow
+    noRestartUntil_ = until > INT32_MAX   ? INT32_MAX
+                      : until < INT32_MIN ? INT32_MIN
+                                          : static_cast<int32_t>(until);
   }
 }
 
@@ -69,6 +79,8 @@ void CSceneObjectSound::Hide() {
   fileId_ = kStopped;
 }
 
-bool CSceneObjectSound::IsDone(int) { return !(fileId_ >= 0 && SceneSoundPlayer().IsPlaying(fileId_)); }
+bool CSceneObjectSound::IsDone(int) {
+  return !(fileId_ >= 0 && SceneSoundPlayer().IsPlaying(fileId_));
+}
 
 CSceneObject* CSceneObjectSoundPlayLoader::CreateObject() { return new CSceneObjectSound(this); }
