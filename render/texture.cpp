@@ -378,11 +378,18 @@ CResourceItemTexture* CResourceTexture::BuildItem(int frame) {
         // A picture without width or height (a damaged header) has no
         // pixels to copy.
         if (winW > 0 && !scratch.empty() && !buffer_.empty()) {
-          const uint8_t* src = buffer_.data() + static_cast<size_t>(r) * tileStep_ * pitch_ +
-                               static_cast<size_t>(j) * tileStep_ * 4;
-          for (int y = 0; y < winH; ++y)
-            std::memcpy(scratch.data() + static_cast<size_t>(y) * texW * 4,
-                        src + static_cast<size_t>(y) * pitch_, static_cast<size_t>(winW) * 4);
+          const size_t start =
+              static_cast<size_t>(r) * tileStep_ * pitch_ + static_cast<size_t>(j) * tileStep_ * 4;
+          // Rows of a damaged header may reach past the picture or the tile:
+          // only what lies inside both is copied.
+          for (int y = 0; y < winH; ++y) {
+            const size_t from = start + static_cast<size_t>(y) * pitch_;
+            const size_t to = static_cast<size_t>(y) * texW * 4;
+            if (from >= buffer_.size() || to >= scratch.size()) break;
+            const size_t bytes = std::min(
+                {static_cast<size_t>(winW) * 4, buffer_.size() - from, scratch.size() - to});
+            std::memcpy(scratch.data() + to, buffer_.data() + from, bytes);
+          }
         }
         item->names_[static_cast<size_t>(r * tilesX_ + j)] =
             GrTextureCreate(texW, texH, scratch.data());
