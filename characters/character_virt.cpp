@@ -143,8 +143,19 @@ void CCharacterVirt::HideShownNode() {
   frozen_ = false;
 }
 
+// A record naming the character's own node, or a node above it, is left
+// alone: hiding it would destroy the character in the middle of its own
+// update.
+bool CCharacterVirt::HoldsOwnNode(const CSceneNode* node) const {
+  const CSceneNode* own = Object() ? Object()->Node() : nullptr;
+  for (; own; own = own->Parent())
+    if (own == node) return true;
+  return false;
+}
+
 void CCharacterVirt::ShowNode(const char* name) {
   CSceneNode* node = name && name[0] && Scene() ? Scene()->FindNode(name) : nullptr;
+  if (node && HoldsOwnNode(node)) node = nullptr;
   if (node && shown_ == name) {
     // The node shown now: shown again, its animation restarts.
     frozen_ = false;

@@ -53,6 +53,8 @@ class CCharacterVirt : public CCharacterBase {
   int StateId() const { return stateId_; }
   int Activity() const { return activity_; }
   // The name of the node shown now, empty when none.
+  // Whether `node` is the character's own node or one above it.
+  bool HoldsOwnNode(const CSceneNode* node) const;
   const std::string& ShownNode() const { return shown_; }
   int StayCount() const { return stayCount_; }
   int BoringCount() const { return boringCount_; }
