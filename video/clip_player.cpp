@@ -107,7 +107,7 @@ int CVideoPlayer::StartVideo() {
   startTick_ = Platform().GetTickCount();
   clock_ = clockBase_ = 0;
   clockBaseTick_ = lastProgressTick_ = startTick_;
-  shown_ = dropped_ = 0;
+  shown_ = 0;
   picture_.clear();
   state_ = Playing;
   Present();
@@ -177,8 +177,8 @@ bool CVideoPlayer::TakeDuePicture() {
   int64_t time = 0;
   TVideoPicture picture;
   while (decoder_->PeekPictureTime(time) && time <= clock_) {
+    // A later picture due as well makes this one late: it is dropped.
     if (!decoder_->NextPicture(picture)) break;
-    if (taken) ++dropped_;  // a later one is due as well: this one is late
     taken = true;
   }
   if (!taken) return false;

@@ -47,9 +47,7 @@ class CVideoPlayer : public IVideoPlayer {
   void WaitForDecoder(int ms);
 
   int State() const { return state_; }
-  int64_t ClipTime() const { return clock_; }
   int PicturesShown() const { return shown_; }
-  int PicturesDropped() const { return dropped_; }
   bool HasSound() const { return voice_ != nullptr; }
 
  private:
@@ -77,7 +75,7 @@ class CVideoPlayer : public IVideoPlayer {
   int64_t clockBase_ = 0;  // clip time where the tick clock took over
   uint32_t clockBaseTick_ = 0;
   uint32_t lastProgressTick_ = 0;
-  int shown_ = 0, dropped_ = 0;
+  int shown_ = 0;
   std::vector<uint8_t> picture_;
   unsigned texture_ = 0;
   unsigned overlayTextures_[8] = {};
