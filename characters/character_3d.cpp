@@ -250,8 +250,8 @@ void CCharacter3D::HangParts() {
   const TMatrix4& face = body_->Bones()[faceBone_];
   if (face_) face_->SetBaseMatrix(face);
   if (talkFace_) talkFace_->SetBaseMatrix(face);
-  if (fakeShadow_)
-    fakeShadow_->SetBaseMatrix(hasShadowBone_ ? body_->Bones()[shadowBone_] : body_->ModelMatrix());
+  // Without a shadow bone of that name shadowBone_ is bone 0.
+  if (fakeShadow_) fakeShadow_->SetBaseMatrix(body_->Bones()[shadowBone_]);
 }
 
 void CCharacter3D::PlayBody(const std::string& file, bool loop) {
@@ -382,6 +382,27 @@ void CCharacter3D::CellToFloor(int cx, int cy, float& x, float& y) const {
   y = float(cy) * (h->Walk3DY2 - h->Walk3DY1) / float(h->Walk3DDimY) + h->Walk3DY1;
 }
 
+bool CCharacter3D::PlaceOnWalkArea(float& x, float& y, int& level) const {
+  const CScene* scene = Scene();
+  const auto* h = scene ? scene->Header() : nullptr;
+  WalkGrid* grid = Characters().CurrentWalkGrid();
+  if (!h || h->Walk3DDimX <= 0 || h->Walk3DDimY <= 0 || h->Walk3DX2 == h->Walk3DX1 ||
+      h->Walk3DY2 == h->Walk3DY1 || !grid || grid->Empty())
+    return true;  // no walk area to place the hero on
+  int cx, cy;
+  FloorToCell(x, y, cx, cy);  // clamped into the rectangle's cells
+  level = grid->Cell(cx, cy);
+  if (InWalkArea(x, y) && level != 0) return true;
+  int px = cx * grid->CellWidth(), py = cy * grid->CellHeight();
+  if (!NearestCell(*grid, -1, px, py)) return false;
+  cx = px / std::max(1, grid->CellWidth());
+  cy = py / std::max(1, grid->CellHeight());
+  level = grid->Cell(cx, cy);
+  if (level == 0) return false;
+  CellToFloor(cx, cy, x, y);
+  return true;
+}
+
 int CCharacter3D::GotoPos(const CharacterPos& pos) {
   if (pos.kind == CharacterPosNone) return -1;
   if (pos.kind != CharacterPos3D) {
@@ -488,18 +509,24 @@ int CCharacter3D::GotoXY(int sx, int sy, int level) {
     if (NearestCell(*grid, level, px, py))
       CellToFloor(px / grid->CellWidth(), py / grid->CellHeight(), x, y);
   }
-  const int id = GotoPos(CharacterPos::Pos3D(x, y, 0));
-  // GotoPos with rotation -1: the walk keeps its last heading.
-  if (path_.size() >= 2) path_.back().heading = path_[path_.size() - 2].heading;
+  // Rotation -1: the walk keeps its last heading, and a click on the
+  // character's own spot leaves it as it stands.
+  CharacterPos target = CharacterPos::Pos3D(x, y, 0);
+  target.rotation = -1;
+  const int id = GotoPos(target);
   gotoLevel_ = level;
   return id;
 }
 
 void CCharacter3D::Stand() {
   actionId_ = HasCharacters() ? Characters().TakeActionId() : actionId_ + 1;
+  if (state_ != State3DWalking && state_ != State3DStarting) return;
+  // The walk ends where the character stands: what is left of the path
+  // is dropped, so that a later FinishWalk keeps it there too.
+  path_.assign(1, {x_, y_, turning_ ? NormaliseRotation(turnTo_) : rotation_});
   if (state_ == State3DWalking) {
     EndWalk(body_ ? body_->CurrentKey(0) : 0);
-  } else if (state_ == State3DStarting) {
+  } else {
     PlayBody(walkEnd_[0], false);
     state_ = State3DEnding;
   }
@@ -510,11 +537,15 @@ void CCharacter3D::SetPos(const CharacterPos& pos) {
     Log(LogFatal, "3D character SetPos needs to have 3D position!");
     return;
   }
+  float x = pos.x3, y = pos.y3;
+  int level = 0;
+  if (HasCharacters() && Characters().IsHero(this) && !PlaceOnWalkArea(x, y, level)) return;
   path_.clear();
   state_ = State3DStanding;
   StayPose();
-  x_ = pos.x3;
-  y_ = pos.y3;
+  x_ = x;
+  y_ = y;
+  if (level != 0 && shown_) walkLevel_ = level;
   rotation_ = NormaliseRotation(pos.rotation);
   turning_ = false;
   UpdateModelMatrix();

@@ -95,6 +95,9 @@ class CCharacter3D : public CCharacterBase {
   void CheckWalkLevel(bool force);
   void HangParts();
   bool InWalkArea(float x, float y) const;
+  // The hero's target of SetPos moved onto a cell of a walk level (its
+  // level in `level`, 0 without a walk area); false when there is none.
+  bool PlaceOnWalkArea(float& x, float& y, int& level) const;
   void FloorToCell(float x, float y, int& cx, int& cy) const;
   void CellToFloor(int cx, int cy, float& x, float& y) const;
   int BoneIndex(const char* name) const;

@@ -150,6 +150,10 @@ void CharacterWorld::EnterScene(CScene* scene) {
   }
 }
 
+bool CharacterWorld::IsHero(const CCharacterBase* character) const {
+  return character && !heroName_.empty() && character->Name() && heroName_ == character->Name();
+}
+
 const TPropsWalkLevel* CharacterWorld::WalkLevel(int id) const {
   return id > 0 && id < kWalkLevels ? walkLevels_[id] : nullptr;
 }

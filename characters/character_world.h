@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "characters/character_base.h"
 #include "engine/ordered_map.h"
@@ -75,6 +76,11 @@ class CharacterWorld {
   const TPropsWalkLevel* WalkLevel(int id) const;
   void SetWalkLevel(int id, const TPropsWalkLevel* level);
 
+  // The hero as the menu construction marks it: its 3D SetPos lands on
+  // the walk area. An empty name marks nobody.
+  void MarkHero(const std::string& name) { heroName_ = name; }
+  bool IsHero(const CCharacterBase* character) const;
+
   // The number of the next walk or action command (then counted up).
   int32_t TakeActionId() { return actionCounter_++; }
   int32_t ActionCounter() const { return actionCounter_; }
@@ -99,6 +105,7 @@ class CharacterWorld {
   WalkGrid* walkGrid_ = nullptr;
   WalkGrid* walkGrid2_ = nullptr;
   CScene* scene_ = nullptr;
+  std::string heroName_;
   int32_t actionCounter_ = 0;
   int waypointSkip_ = kDefaultWaypointSkip;
   bool walkInterrupt_ = false;

@@ -127,8 +127,10 @@ MenuController::MenuController(const TMenuConfig& config, CScene* menuScene, CSc
   // 2. The texts of the chosen languages.
   SetAvailableLanguages(config_.textLanguages, config_.voiceLanguages);
   LoadTextsForSettings(EngineValues().language.c_str());
-  // 3. The interface scene's music and fade nodes serve the commands.
+  // 3. The interface scene's music and fade nodes serve the commands; the
+  // hero lands on the walk area when placed.
   if (ui_) SetInterfaceScene(ui_);
+  if (HasCharacters()) Characters().MarkHero(config_.heroName);
   // 4. The two selection groups: buttons, then save slots.
   buttons_ = new CUISelection();
   buttons_->scene = scene_;

@@ -12,12 +12,16 @@
 #include "characters/character_2d.h"
 #include "characters/character_world.h"
 #include "engine/engine_clock.h"
+#include "engine/engine_values.h"
+#include "engine/event_queue.h"
 #include "render/draw_list.h"
+#include "render/render_3d.h"
 #include "render/skinned.h"
 #include "resources/resource_manager.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
 #include "scene/scene_object.h"
+#include "scene/walk_grid.h"
 #include "tests/support/test_support.h"
 #include "tools/tgmodel/model_writer.h"
 #include "tools/tgpack/archive_writer.h"
@@ -37,6 +41,13 @@ std::vector<uint8_t> Anim(std::vector<int32_t> times) {
   for (size_t i = 0; i < times.size(); ++i)
     bones[0].keys.push_back({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
   return WriteSkinAnimation(times, bones);
+}
+
+// One key pose whose bone 0 stands `lift` above the model.
+std::vector<uint8_t> LiftedPose(float lift) {
+  std::vector<TSkinAnimBone> bones(1);
+  bones[0].keys.assign(2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, lift});
+  return WriteSkinAnimation({0, 100}, bones);
 }
 
 std::vector<uint8_t> Body() {
@@ -69,7 +80,7 @@ class Character3DTest : public ::testing::Test {
     std::vector<TArchiveEntry> entries = {
         Raw("\\C\\Body.skn", 7, Body()),         Raw("\\C\\Walk.ani", 0, Anim({0, 100, 200, 300})),
         Raw("\\C\\Start.ani", 0, Anim({0, 50})), Raw("\\C\\End.ani", 0, Anim({0, 50})),
-        Raw("\\C\\End8.ani", 0, Anim({0, 60})),
+        Raw("\\C\\End8.ani", 0, Anim({0, 60})),  Raw("\\C\\Lift.ani", 0, LiftedPose(5)),
     };
     std::string error;
     ASSERT_TRUE(WriteFileBytes(dir_.path() + "/resource.res", WriteArchive({}, entries), error))
@@ -85,12 +96,15 @@ class Character3DTest : public ::testing::Test {
   }
 
   // A scene of one Char3D whose Anims are `anims` (scene text items).
-  CCharacter3D* Load(const std::string& anims) {
+  // `keys` are further Char3D keys.
+  CCharacter3D* Load(const std::string& anims, const std::string& keys = "") {
     scene_ = std::make_unique<CScene>("\\Scenes\\Walk3D.scn");
     const std::string text =
         "<scene>\nWalk3DX1=-10\nWalk3DX2=10\nWalk3DY1=-10\nWalk3DY2=10\nWalk3DDimX=20\n"
         "Walk3DDimY=20\n</scene>\n<node>\nName=Fig\n<Char3D>\nCharacter=Fig\n"
-        "BodyFile=\\C\\Body.skn\nShadowType=None\n<WalkPoints>\n<item>\nPhase=1\nx=0\ny=0\n"
+        "BodyFile=\\C\\Body.skn\nShadowType=None\n" +
+        keys +
+        "<WalkPoints>\n<item>\nPhase=1\nx=0\ny=0\n"
         "</item>\n</WalkPoints>\n<Anims>\n" +
         anims + "</Anims>\n</Char3D>\n</node>\n";
     scene_->LoadFromMemory(text.data(), text.size());
@@ -238,4 +252,119 @@ TEST_F(Character3DTest, TurnOnTheSpotAndAWalkWithFootsteps) {
   EXPECT_NEAR(c->Rotation(), kPi / 2, 1e-4f);
   EXPECT_GE(footsteps_.steps.size(), 3u);
   EXPECT_LE(footsteps_.steps.size(), 4u);
+}
+
+// Stand in the middle of a walk ends it where the character stands, and a
+// FinishWalk after it keeps it there; so does Stand while starting.
+TEST_F(Character3DTest, StandKeepsTheCharacterWhereItStands) {
+  CCharacter3D* c = Load(Walker());
+  ASSERT_NE(c, nullptr);
+  for (bool finish : {false, true}) {
+    c->SetPos(CharacterPos::Pos3D(0, 0, kPi / 2));
+    CharacterPos target = CharacterPos::Pos3D(1, 0, 0);
+    target.rotation = -1;
+    c->GotoPos(target);
+    for (int t = 0; t < 3000 && c->X() < 0.3f; t += 10) Run(c, 10);
+    ASSERT_EQ(c->State(), State3DWalking);
+    const float x = c->X();
+    ASSERT_LT(x, 0.9f);
+    c->Stand();
+    EXPECT_EQ(c->State(), State3DEnding);
+    EXPECT_FLOAT_EQ(c->X(), x) << finish;
+    if (finish) c->FinishWalk();
+    Run(c, 1000);
+    EXPECT_EQ(c->State(), State3DStanding);
+    EXPECT_FLOAT_EQ(c->X(), x) << finish;
+    EXPECT_FLOAT_EQ(c->Y(), 0) << finish;
+  }
+  c->SetPos(CharacterPos::Pos3D(0, 0, kPi / 2));
+  c->GotoPos(CharacterPos::Pos3D(1, 0, 0));
+  ASSERT_EQ(c->State(), State3DStarting);
+  c->Stand();
+  c->FinishWalk();
+  Run(c, 1000);
+  EXPECT_EQ(c->State(), State3DStanding);
+  EXPECT_FLOAT_EQ(c->X(), 0);
+}
+
+// A click on the character's own spot: nothing happens, not even a turn.
+TEST_F(Character3DTest, GotoXYOntoItsOwnSpotLeavesItAlone) {
+  CCharacter3D* c = Load(Walker());
+  ASSERT_NE(c, nullptr);
+  const TViewState saved = ViewState();
+  ViewState().logicalWidth = 1920;
+  ViewState().logicalHeight = 1200;
+  // The identity camera puts the floor's origin at the screen's middle.
+  c->SetPos(CharacterPos::Pos3D(0, 0, kPi / 2));
+  const int id = c->GotoXY(960, 600, -1);
+  EXPECT_GE(id, 0);
+  EXPECT_EQ(c->State(), State3DStanding);
+  Run(c, 1500);
+  EXPECT_NEAR(c->Rotation(), kPi / 2, 1e-4f);
+  EXPECT_FLOAT_EQ(c->X(), 0);
+  ViewState() = saved;
+}
+
+// The marked hero's SetPos lands on the walk area; others go where told.
+TEST_F(Character3DTest, HeroSetPosLandsOnTheWalkArea) {
+  CCharacter3D* c = Load(Walker());
+  ASSERT_NE(c, nullptr);
+  // Cells 5..14 of both axes are level 2, column 12 of them level 3; a
+  // cell is one unit of the floor from -10.
+  WalkGrid grid;
+  grid.Create(20, 20, 1, 1);
+  for (int y = 5; y < 15; ++y)
+    for (int x = 5; x < 15; ++x) grid.SetCell(x, y, x == 12 ? 3 : 2);
+  world_->SetWalkGrids(&grid, nullptr);
+  struct {
+    bool hero, shown;
+    float x, y;
+    float wantX, wantY;
+    int wantLevel;
+  } cases[] = {
+      {false, true, -9.5f, -9.5f, -9.5f, -9.5f, 0},  // not the hero
+      {true, true, 0.3f, 0.4f, 0.3f, 0.4f, 2},       // on a walkable cell: as it is
+      {true, true, -8.5f, 0.2f, -5, 0, 2},           // a cell of level 0: the nearest walkable
+      {true, true, 30, 0.5f, 4, 0, 2},               // outside: clamped, then the nearest
+      {true, true, 2.5f, 1.5f, 2.5f, 1.5f, 3},       // another level becomes the current one
+      {true, false, 0.5f, 0.5f, 0.5f, 0.5f, 3},      // hidden: the level stays
+  };
+  for (const auto& k : cases) {
+    world_->MarkHero(k.hero ? "Fig" : "Dorno");
+    if (k.shown)
+      c->Show();
+    else
+      c->Hide();
+    c->SetPos(CharacterPos::Pos3D(k.x, k.y, 0));
+    EXPECT_FLOAT_EQ(c->X(), k.wantX) << k.x;
+    EXPECT_FLOAT_EQ(c->Y(), k.wantY) << k.x;
+    if (k.wantLevel) EXPECT_EQ(c->WalkLevel(), k.wantLevel) << k.x;
+  }
+  // No walkable cell at all: SetPos changes nothing.
+  c->Show();
+  grid.Clear();
+  c->SetPos(CharacterPos::Pos3D(-3, -3, kPi));
+  EXPECT_FLOAT_EQ(c->X(), 0.5f);
+  EXPECT_FLOAT_EQ(c->Rotation(), 0);
+  world_->SetWalkGrids(nullptr, nullptr);
+}
+
+// The fake shadow hangs on its shadow bone, and on bone 0 without one.
+TEST_F(Character3DTest, FakeShadowHangsOnBoneZeroWithoutAShadowBone) {
+  const bool realShadows = EngineValues().realShadows;
+  EngineValues().realShadows = false;
+  const std::string stay = Item("Stay", "\\C\\Lift.ani");
+  for (const char* bone : {"", "ShadowBoneName=Missing\n"}) {
+    CCharacter3D* c = Load(stay, std::string("ShadowFile=\\C\\Shadow.mdl\n") + bone);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->FakeShadow(), nullptr);
+    c->SetPos(CharacterPos::Pos3D(3, 4, 0));
+    Run(c, 20);
+    const TMatrix4& hung = c->FakeShadow()->BaseMatrix();
+    const TMatrix4& bone0 = c->Body()->Bones()[0];
+    EXPECT_FLOAT_EQ(bone0.m[3][2], 5);  // the pose lifts bone 0
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(hung.m[r][k], bone0.m[r][k]) << bone;
+  }
+  EngineValues().realShadows = realShadows;
 }
