@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/engine_clock.h"
@@ -120,13 +121,29 @@ bool CRender3D::EvaluateTrack(int now, TMatrix4& model) {
   if (keys == 1 || last <= 0) {
     j = 0;
   } else {
+    // Each key's phase fires at most once a draw, and laps that pass whole
+    // are skipped at once: a long pause costs nothing.
+    if (phaseFired_.size() != size_t(keys)) phaseFired_.assign(size_t(keys), 0);
+    if (++phaseStamp_ == 0) {
+      std::fill(phaseFired_.begin(), phaseFired_.end(), 0);
+      phaseStamp_ = 1;
+    }
+    const float latest =
+        float(*std::max_element(track_.times.begin(), track_.times.end())) * speed_;
     while (t > float(track_.times[size_t(j)]) * speed_) {
-      if (phaseHook_) phaseHook_(phaseData_, j);
+      if (phaseHook_ && phaseFired_[size_t(j)] != phaseStamp_) {
+        phaseFired_[size_t(j)] = phaseStamp_;
+        phaseHook_(phaseData_, j);
+      }
       if (++j == keys) {
         j = 0;
         looped_ = true;
-        trackStart_ += int(std::min(double(last), double(INT32_MAX)));
-        t -= last;
+        // Laps beyond this one that the time passes completely.
+        const double laps = t - last > latest ? std::ceil((double(t) - last - latest) / last) : 0;
+        const double skip = double(last) * (1 + laps);
+        trackStart_ =
+            int(std::clamp(double(trackStart_) + skip, double(INT32_MIN), double(INT32_MAX)));
+        t = float(double(t) - skip);
         if (t == 0) t = 1;
       }
     }

@@ -91,6 +91,9 @@ class CRender3D : public CRenderBase {
   bool looped_ = false;
   void (*phaseHook_)(void*, int) = nullptr;
   void* phaseData_ = nullptr;
+  // The draw that last fired each key's phase.
+  std::vector<uint32_t> phaseFired_;
+  uint32_t phaseStamp_ = 0;
 
   int morphStart_ = -1;
   int frame_ = 0;

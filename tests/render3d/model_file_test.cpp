@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -324,6 +325,56 @@ TEST(Model3DTrack, KeysAreInterpolatedAndEqualTimesOrAllZeroNeverDivide) {
   EXPECT_TRUE(render.EvaluateTrack(600, m));
   EXPECT_TRUE(std::isfinite(m.m[3][0]));
   EXPECT_FLOAT_EQ(m.m[3][0], 10);
+}
+
+// A draw long after the last one skips the laps that passed whole and
+// fires each key's phase at most once; the place on the track is the one
+// that drawing every millisecond would reach.
+TEST(Model3DTrack, WholeLapsAreSkippedAndEachPhaseFiresOnceADraw) {
+  const float a[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  const float b[3][4] = {{1, 0, 0, 10}, {0, 1, 0, 0}, {0, 0, 1, 4}};
+  struct TCount {
+    std::vector<int> fired;
+    static void Hook(void* data, int key) { static_cast<TCount*>(data)->fired.push_back(key); }
+  };
+  struct {
+    std::vector<uint32_t> times;
+    int now;
+  } cases[] = {
+      {{0, 1}, 3600000},                                 // a 1 ms track after an hour
+      {{0, 1}, 3600001},         {{0, 300, 700}, 2450},  // three and a half laps
+      {{0, 300, 700}, 2100},                             // exactly three laps
+      {{100, 300, 700}, 123456},                         // the first key after the start
+  };
+  for (const auto& c : cases) {
+    TModelTrack track;
+    track.times = c.times;
+    for (size_t i = 0; i < c.times.size(); ++i)
+      track.keys.push_back(TrackKeyFromRows(i % 2 ? b : a));
+    CRender3D jumping(nullptr, ShadowNone), stepping(nullptr, ShadowNone);
+    jumping.LoadMatrixTrack(track);
+    stepping.LoadMatrixTrack(track);
+    TCount count;
+    jumping.SetPhaseHook(TCount::Hook, &count);
+    TMatrix4 jumped, stepped;
+    jumping.EvaluateTrack(0, jumped);
+    ASSERT_TRUE(jumping.EvaluateTrack(c.now, jumped));
+    std::vector<int> once = count.fired;
+    std::sort(once.begin(), once.end());
+    EXPECT_EQ(std::unique(once.begin(), once.end()), once.end()) << c.now;
+    EXPECT_LE(count.fired.size(), c.times.size()) << c.now;
+    EXPECT_TRUE(jumping.TrackLooped());
+    const int lap = int(c.times.back());
+    EXPECT_EQ(jumping.TrackStart() % lap, 0) << c.now;
+    EXPECT_GT(c.now - jumping.TrackStart(), 0) << c.now;
+    EXPECT_LE(c.now - jumping.TrackStart(), lap) << c.now;
+    // Drawn every millisecond through the last two laps (started on a lap's
+    // boundary) the track meets the same matrix.
+    const int from = std::max(0, (c.now / lap - 2) * lap);
+    for (int t = from; t <= c.now; ++t) ASSERT_TRUE(stepping.EvaluateTrack(t, stepped));
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(jumped.m[r][k], stepped.m[r][k]) << c.now;
+  }
 }
 
 TEST(Model3DState, LightsAreMultipliedAndWorldPointsProjected) {
