@@ -60,15 +60,8 @@ void CResourceOutline::Add(const TModelFile& file, float width, int plainBone) {
       float p[3], n[3];
       memcpy(p, v, 12);
       memcpy(n, v + 12, 12);
-      size_t found = vertices.size();
-      for (size_t i = 0; i < vertices.size(); ++i) {
-        const float* q = vertices[i].p;
-        if (std::fabs(q[0] - p[0]) < 0.01f && std::fabs(q[1] - p[1]) < 0.01f &&
-            std::fabs(q[2] - p[2]) < 0.01f) {
-          found = i;
-          break;
-        }
-      }
+      const int64_t welded = weld_.Find(p);
+      const size_t found = welded >= 0 ? size_t(welded) : vertices.size();
       if (found < vertices.size()) {
         TVertex& w = vertices[found];
         for (int c = 0; c < 3; ++c) w.normal[c] += n[c];
@@ -94,6 +87,7 @@ void CResourceOutline::Add(const TModelFile& file, float width, int plainBone) {
           default:
             w.count = 1, w.bones[0] = plainBone, w.weights[0] = 1;
         }
+        weld_.Add(p);
         vertices.push_back(w);
       } else {
         continue;

@@ -11,6 +11,7 @@
 #include "render/render_base.h"
 #include "render/shadow.h"
 #include "render/vertex_buffer.h"
+#include "render/weld_grid.h"
 
 class CResourceOutline {
  public:
@@ -35,6 +36,7 @@ class CResourceOutline {
 
  private:
   void Add(const TModelFile& file, float width, int plainBone);
+  CWeldGrid weld_;  // the outline vertices' positions
 };
 
 class CRenderOutline : public CRenderBase {

@@ -75,12 +75,9 @@ CResourceShadow::CResourceShadow(const TModelFile* body, const TModelFile* face,
 }
 
 uint32_t CResourceShadow::Weld(const float p[3], int bone) {
-  for (size_t i = 0; i < vertices.size(); ++i) {
-    const float* q = vertices[i].p;
-    if (std::fabs(q[0] - p[0]) < 0.01f && std::fabs(q[1] - p[1]) < 0.01f &&
-        std::fabs(q[2] - p[2]) < 0.01f)
-      return uint32_t(i);
-  }
+  const int64_t found = weld_.Find(p);
+  if (found >= 0) return uint32_t(found);
+  weld_.Add(p);
   vertices.push_back({{p[0], p[1], p[2]}, bone, {p[0], p[1], p[2]}});
   return uint32_t(vertices.size() - 1);
 }

@@ -14,6 +14,7 @@
 #include "render/model_file.h"
 #include "render/render_base.h"
 #include "render/vertex_buffer.h"
+#include "render/weld_grid.h"
 
 class CRender3D;
 class CRenderSkinn;
@@ -61,6 +62,7 @@ class CResourceShadow {
   uint32_t Weld(const float p[3], int bone);
   void AddEdge(uint32_t a, uint32_t b, uint32_t face);
   std::unordered_map<uint64_t, uint32_t> openEdges_;  // edges without a second face
+  CWeldGrid weld_;                                    // the welded vertices' positions
 };
 
 class CRenderShadow : public CRenderBase {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -263,6 +264,66 @@ TEST(Shadow, CubeQuadsWeldingAndAPointCaster) {
   state.shadowZ = 4;  // vertex 0 is at z = 4
   EXPECT_FALSE(point.BuildQuads(0));
   state.shadowIsPoint = false;
+}
+
+// Welding through the hash grid gives what comparing every kept vertex
+// gives: jittered points around a lattice finer than twice the distance
+// (so which vertex a point joins depends on the order), a few far away
+// and a few not finite.
+TEST(Shadow, GridWeldingMatchesComparingEveryVertex) {
+  TModelWriteSpec spec;
+  spec.hasMesh = true;
+  uint32_t seed = 12345;
+  auto jitter = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (float(seed >> 8) / float(1 << 24) - 0.5f) * 0.024f;
+  };
+  std::vector<std::array<float, 3>> points;
+  for (int i = 0; i < 3000; ++i) {
+    const int cell = i % 400;
+    points.push_back(
+        {float(cell % 20) * 0.015f + jitter(), float(cell / 20) * 0.015f + jitter(), jitter()});
+  }
+  points[7] = {NAN, 0, 0};
+  points[8] = {INFINITY, 0, 0};
+  points[9] = {INFINITY, 0, 0};
+  points[10] = {3e38f, -3e38f, 1e30f};
+  points[11] = {3e38f, -3e38f, 1e30f};
+  for (const auto& q : points) AppendPlainVertex(spec.vertices, q[0], q[1], q[2], 0, 0, 1, 0, 0);
+  spec.vertexCount = int(points.size());
+  for (size_t i = 0; i + 2 < points.size(); i += 3)
+    for (size_t k : {i, i + 2, i + 1}) spec.indices.push_back(uint16_t(k));
+  const TModelFile file = ReadAll(WriteModelFile(spec));
+  // The reference: every index in order against every kept vertex.
+  std::vector<std::array<float, 3>> kept;
+  std::vector<uint32_t> welded;
+  for (uint16_t index : spec.indices) {
+    const auto& p = points[index];
+    size_t found = kept.size();
+    for (size_t i = 0; i < kept.size() && found == kept.size(); ++i)
+      if (std::fabs(kept[i][0] - p[0]) < 0.01f && std::fabs(kept[i][1] - p[1]) < 0.01f &&
+          std::fabs(kept[i][2] - p[2]) < 0.01f)
+        found = i;
+    if (found == kept.size()) kept.push_back(p);
+    welded.push_back(uint32_t(found));
+  }
+  ASSERT_LT(kept.size(), points.size() * 3 / 4);  // plenty of welding
+  ASSERT_GT(kept.size(), 400u);                   // and order decides
+
+  TBoneSource none;
+  CRenderShadow shadow(none, &file, nullptr, 0, false);
+  const CResourceShadow& r = shadow.Resource();
+  ASSERT_EQ(r.vertices.size(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(memcmp(r.vertices[i].p, kept[i].data(), 12), 0) << i;
+  ASSERT_EQ(r.triangles.size() * 3, welded.size());
+  for (size_t i = 0; i < welded.size(); ++i) EXPECT_EQ(r.triangles[i / 3].v[i % 3], welded[i]) << i;
+
+  CResourceOutline outline(&file, 0.1f, nullptr, 0, 0);
+  ASSERT_EQ(outline.vertices.size(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(memcmp(outline.vertices[i].p, kept[i].data(), 12), 0) << i;
+  EXPECT_EQ(outline.indices, welded);
 }
 
 TEST(Outline, InflationWidthsAndTheSwitch) {
