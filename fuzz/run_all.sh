@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a bounded time each.
 #   fuzz/run_all.sh BUILD_DIR [SECONDS]
+# An input that runs longer than FUZZ_TIMEOUT seconds (default 10) fails.
 # Seeds come from fuzz/corpus/<target>/ and are copied to a scratch folder, so
 # new inputs found on the way never land in the repository.
 set -euo pipefail
 build="$1"
 seconds="${2:-20}"
+timeout="${FUZZ_TIMEOUT:-10}"
 here="$(cd "$(dirname "$0")" && pwd)"
 status=0
 found=0
@@ -16,8 +18,9 @@ for target in "$build"/fuzz/*; do
   work="$(mktemp -d)"
   [ -d "$here/corpus/$name" ] && cp -r "$here/corpus/$name/." "$work/"
   echo "== fuzz $name for ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -print_final_stats=0 -detect_leaks=1 \
-       -artifact_prefix="$build/fuzz/$name-" "$work" >"$build/fuzz/$name.log" 2>&1; then
+  # A hanging input fails in seconds, not after the 20-minute default.
+  if ! "$target" -max_total_time="$seconds" -timeout="$timeout" -print_final_stats=0 \
+       -detect_leaks=1 -artifact_prefix="$build/fuzz/$name-" "$work" >"$build/fuzz/$name.log" 2>&1; then
     echo "fuzz target $name FAILED:"
     tail -n 60 "$build/fuzz/$name.log"
     status=1
