@@ -1,6 +1,7 @@
 // The audio output on OpenAL Soft with the mix captured: the "wave" backend,
 // chosen by a config file in ALSOFT_CONF, writes what the device plays to a
-// WAV file, which the tests then measure.
+// WAV file, which the tests then measure. Built twice: with a stereo device
+// and with a mono one (TG_MIX_CHANNELS), where every sound must keep its level.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,15 @@
 namespace {
 
 constexpr int kRate = 44100;
+#ifndef TG_MIX_CHANNELS
+#define TG_MIX_CHANNELS 2
+#endif
+#if TG_MIX_CHANNELS == 1
+#define TG_MIX_SUITE AudioMixMono
+#else
+#define TG_MIX_SUITE AudioMix
+#endif
+constexpr int kOutChannels = TG_MIX_CHANNELS;
 
 // OpenAL Soft reads its configuration once per process, so the capture is
 // set up before any test runs.
@@ -31,7 +41,9 @@ class CCaptureEnvironment : public testing::Environment {
     WavPath() = dir_->path() + "/mix.wav";
     std::string conf = dir_->path() + "/alsoft.conf";
     std::ofstream(conf)
-        << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
+        << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = "
+        << (kOutChannels == 1 ? "mono" : "stereo")
+        << "\n"
            "sample-type = int16\noutput-limiter = false\ndither = false\nhrtf = false\n"
            "[wave]\nfile = "
         << WavPath() << "\n";
@@ -52,7 +64,7 @@ class CCaptureEnvironment : public testing::Environment {
     testing::AddGlobalTestEnvironment(new CCaptureEnvironment);
 
 struct TCapture {
-  std::vector<int16_t> left;  // left channel of the stereo mix
+  std::vector<int16_t> left;  // the first channel of the mix
   bool ok = false;
 };
 
@@ -69,10 +81,11 @@ TCapture Capture(const std::function<void(CAudioOutput&)>& script) {
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
   TWavInfo info;
-  if (!ParseWav(bytes.data(), bytes.size(), info) || info.channels != 2 ||
+  if (!ParseWav(bytes.data(), bytes.size(), info) || info.channels != kOutChannels ||
       info.bitsPerSample != 16 || info.sampleRate != kRate)
     return capture;
-  for (size_t i = info.dataOffset; i + 4 <= info.dataOffset + info.dataSize; i += 4)
+  const size_t frame = 2 * kOutChannels;
+  for (size_t i = info.dataOffset; i + frame <= info.dataOffset + info.dataSize; i += frame)
     capture.left.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
   capture.ok = true;
   return capture;
@@ -134,7 +147,7 @@ double Amplitude(const std::vector<int16_t>& x, size_t a, size_t b, double frequ
   return 2 * std::abs(sum) / double(b - a) / 32767.0;
 }
 
-TEST(AudioMix, tone_is_heard_at_its_frequency_for_its_length) {
+TEST(TG_MIX_SUITE, tone_is_heard_at_its_frequency_for_its_length) {
   struct TCase {
     const char* name;
     std::vector<uint8_t> file;
@@ -164,7 +177,7 @@ TEST(AudioMix, tone_is_heard_at_its_frequency_for_its_length) {
   }
 }
 
-TEST(AudioMix, looping_stream_has_no_gap_and_its_position_counts_across_loops) {
+TEST(TG_MIX_SUITE, looping_stream_has_no_gap_and_its_position_counts_across_loops) {
   // 200 ms of 450 Hz is exactly 90 periods.
   const double amplitude = 0.5;
   std::vector<uint8_t> ogg = EncodeOgg(Tone(450, kRate / 5, kRate, 2, amplitude), 2, kRate);
@@ -203,7 +216,7 @@ TEST(AudioMix, looping_stream_has_no_gap_and_its_position_counts_across_loops) {
   EXPECT_GT(positions.back(), 600);  // three loops of 200 ms
 }
 
-TEST(AudioMix, attenuation_of_minus_1500_gives_0_178_of_the_amplitude) {
+TEST(TG_MIX_SUITE, attenuation_of_minus_1500_gives_0_178_of_the_amplitude) {
   std::vector<int16_t> tone = Tone(440, kRate * 3 / 10, kRate, 2, 0.5);
   std::vector<uint8_t> wav = MakeWav(tone, 2, kRate);
   std::vector<uint8_t> ogg = EncodeOgg(tone, 2, kRate);
@@ -229,7 +242,7 @@ TEST(AudioMix, attenuation_of_minus_1500_gives_0_178_of_the_amplitude) {
   EXPECT_NEAR(rms[2] / rms[0], 0.178, 0.008);
 }
 
-TEST(AudioMix, mono_sounds_keep_their_level_and_pitch_at_other_rates) {
+TEST(TG_MIX_SUITE, mono_sounds_keep_their_level_and_pitch_at_other_rates) {
   std::vector<uint8_t> wav = MakeWav(Tone(440, 8000 * 3 / 10, 8000, 1, 0.5), 1, 8000);
   std::vector<uint8_t> ogg = EncodeOgg(Tone(440, 22050 * 3 / 10, 22050, 1, 0.5), 1, 22050);
   int wavPosition = -2;
@@ -259,7 +272,7 @@ TEST(AudioMix, mono_sounds_keep_their_level_and_pitch_at_other_rates) {
   EXPECT_LT(wavPosition, 300);
 }
 
-TEST(AudioMix, two_channels_mix) {
+TEST(TG_MIX_SUITE, two_channels_mix) {
   std::vector<uint8_t> ogg = EncodeOgg(Tone(440, kRate / 2, kRate, 2, 0.25), 2, kRate);
   std::vector<uint8_t> wav = MakeWav(Tone(660, kRate / 2, kRate, 2, 0.25), 2, kRate);
   TCapture cap = Capture([&](CAudioOutput& out) {
@@ -284,7 +297,7 @@ TEST(AudioMix, two_channels_mix) {
   EXPECT_LE(regions[0].Frames(), size_t(kRate * 6 / 10));
 }
 
-TEST(AudioMix, stream_shorter_than_the_first_fill_ends_and_frees_its_slot) {
+TEST(TG_MIX_SUITE, stream_shorter_than_the_first_fill_ends_and_frees_its_slot) {
   std::vector<uint8_t> ogg = EncodeOgg(Tone(440, kRate * 15 / 100, kRate, 2, 0.5), 2, kRate);
   int active = -1;
   bool ended = false;
