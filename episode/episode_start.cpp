@@ -186,8 +186,13 @@ void StartEpisode(CScriptScene* directScene) {
     VoicesVol.defaultValue = 80;
     g_menu = new MenuController(MenuConfig(), &ScriptScene("Menu"), &ui, &g_menuHost);
   }
-  if (directScene)
-    g_interface->EnterScene(directScene, DirectEntryNode(directScene), nullptr);
+  if (directScene) {
+    // A scene without a way in on the scene map places the hero itself, as
+    // after a new game, which the menu starts with the hero hidden.
+    const char* entry = DirectEntryNode(directScene);
+    if (!entry) CharacterHide(kHeroName);
+    g_interface->EnterScene(directScene, entry, nullptr);
+  }
   else
     g_interface->EnterScene(&ScriptScene("Menu"), nullptr, nullptr);
 }

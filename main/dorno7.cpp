@@ -74,7 +74,7 @@ void Usage(FILE* out) {
       "usage: dorno7 [GAMEDIR] [--windowed | --fullscreen] [--user-dir DIR] [--frames N]\n"
       "              [--screenshot PATH] [--scene FILE] [--log-events] [--fatal TEXT]\n"
       "              [--fixed-step MS] [--seed N] [--play FILE] [--record FILE]\n"
-      "              [--replay FILE] [--monkey FRAMES]\n"
+      "              [--replay FILE] [--monkey FRAMES] [--load SLOT]\n"
       "              [--crash-test segv|abort] [--crash-url URL] [--email-url URL]\n"
       "              [--email-key FILE.pem] [--submit-email ADDRESS] [--play-video NAME]\n"
       "              [--video-shot MS:PATH]...\n",
@@ -139,6 +139,11 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       const char* v = value("--fatal");
       if (!v) return false;
       options.fatal = v;
+    } else if (arg == "--load") {
+      const char* v = value("--load");
+      long long n = 0;
+      if (!v || !ParseCount("--load", v, 0, 7, n)) return false;
+      options.drive.loadSlot = int(n);
     } else if (arg == "--fixed-step" || arg == "--seed" || arg == "--monkey") {
       const char* v = value(arg.c_str());
       long long n = 0;
@@ -202,10 +207,14 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       return false;
     }
   }
-  int drivers = !options.drive.playFile.empty() + !options.drive.replayFile.empty() +
-                (options.drive.monkeyFrames > 0);
-  if (drivers > 1) {
-    fprintf(stderr, "dorno7: --play, --replay and --monkey exclude each other\n");
+  if (options.drive.loadSlot >= 0 && !options.scene.empty()) {
+    fprintf(stderr, "dorno7: --load excludes --scene\n");
+    return false;
+  }
+  // A soak may follow a play file; a replay feeds the recorded input alone.
+  if (!options.drive.replayFile.empty() &&
+      (!options.drive.playFile.empty() || options.drive.monkeyFrames > 0)) {
+    fprintf(stderr, "dorno7: --replay excludes --play and --monkey\n");
     return false;
   }
   options.drive.logEvents = options.logEvents;

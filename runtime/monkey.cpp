@@ -23,13 +23,14 @@ int64_t PeakResidentMemoryKb() {
   return 0;
 }
 
-CMonkey::CMonkey(int64_t frames, uint32_t seed, CInputDriver& input)
-    : frames_(frames), seed_(seed), input_(input), random_(seed) {
+CMonkey::CMonkey(int64_t frames, uint32_t seed, CInputDriver& input, int64_t firstFrame)
+    : frames_(frames), seed_(seed), input_(input), random_(seed), firstFrame_(firstFrame) {
   startedThreads_ = ScriptThreadsStarted();
 }
 
-void CMonkey::FrameStarting(int64_t frame) {
+void CMonkey::FrameStarting(int64_t gameFrame) {
   if (finished_) return;
+  const int64_t frame = gameFrame - firstFrame_ + 1;
   frame_ = frame;
   if (frame > 1) Check(frame - 1);
   if (!failure_.empty()) {

@@ -18,11 +18,14 @@ constexpr int64_t kMonkeyMemoryReports[] = {10000, 50000};
 
 class CMonkey {
  public:
-  CMonkey(int64_t frames, uint32_t seed, CInputDriver& input);
+  // The soak's first frame is the game's frame `firstFrame`; its own frame
+  // numbers (in checks and reports) count from there.
+  CMonkey(int64_t frames, uint32_t seed, CInputDriver& input, int64_t firstFrame = 1);
 
-  // The start of frame `frame`: checks the previous frame, then posts this
-  // frame's input. Sets Finished once the frames have run or a check broke.
-  void FrameStarting(int64_t frame);
+  // The start of game frame `gameFrame`: checks the previous frame, then
+  // posts this frame's input. Sets Finished once the frames have run or a
+  // check broke.
+  void FrameStarting(int64_t gameFrame);
 
   bool Finished() const { return finished_; }
   bool Failed() const { return !failure_.empty(); }
@@ -42,6 +45,7 @@ class CMonkey {
   CInputDriver& input_;
   std::mt19937 random_;
   int64_t frame_ = 0;
+  int64_t firstFrame_ = 1;
   bool finished_ = false;
   std::string failure_;
   std::set<std::string> scenes_;

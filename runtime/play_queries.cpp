@@ -1,5 +1,6 @@
 #include "runtime/play_queries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -342,6 +343,12 @@ std::string HeroPlacementFault() {
   if (!hero || !hero->IsShown() || !HasCharacters()) return "";
   WalkGrid* grid = Characters().CurrentWalkGrid();
   if (!grid || grid->Empty()) return "";
+  // A grid without one walkable cell is no walk map: the scene places its
+  // characters by hand.
+  const uint8_t* cells = grid->Cells();
+  if (std::all_of(cells, cells + size_t(grid->Width()) * size_t(grid->Height()),
+                  [](uint8_t c) { return c == 0; }))
+    return "";
   CharacterPos pos = hero->GetPos();
   if (pos.kind != CharacterPos2D) return "";
   int x = pos.x, y = pos.y;

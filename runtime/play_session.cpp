@@ -17,6 +17,8 @@
 #include "runtime/input_record.h"
 #include "runtime/monkey.h"
 #include "runtime/play_runner.h"
+#include "persist/save_file.h"
+#include "ui/menu_controller.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ struct TSession {
   TRecording replay;  // being fed back
   bool recordingOn = false, replaying = false;
   size_t replayNext = 0;
+  bool loadPending = false;
   int64_t frame = 0;
   bool closed = false;
   bool closeAfterFrame = false;
@@ -62,6 +65,13 @@ void CloseWindow() {
   WindowProc(close);
 }
 
+// A soak counts its frames from the one it starts on (after a loaded slot
+// or a play file).
+void StartMonkey(TSession& s) {
+  s.monkey = std::make_unique<CMonkey>(s.options.monkeyFrames, uint32_t(s.options.seed), s.input,
+                                       s.frame);
+}
+
 void FrameStarting() {
   TSession& s = *g_session;
   if (s.previousFrameStarting) s.previousFrameStarting();
@@ -75,13 +85,39 @@ void FrameStarting() {
       EventQueue().Post(events[s.replayNext++].event);
     if (s.frame >= s.replay.endFrame) s.closeAfterFrame = true;
   }
-  if (s.runner) {
+  // The slot is loaded as soon as the menu shows a page; the play file and
+  // the soak start after it.
+  if (s.loadPending) {
+    if (!MenuPageActive()) return;
+    s.loadPending = false;
+    const int slot = s.options.loadSlot;
+    switch (Menu()->LoadSlot(slot)) {
+      case MenuController::SlotLoaded:
+        Log(LogInfo, "Loaded slot %i", slot);
+        break;
+      case MenuController::SlotFree:
+        s.failure = "dorno7: --load " + std::to_string(slot) + ": slot " + std::to_string(slot) +
+                    " holds no savegame (" + SaveSlotName(slot) + ".sav is missing or unreadable)";
+        s.closeAfterFrame = true;
+        return;
+      case MenuController::SlotDamaged:
+        s.failure = "dorno7: --load " + std::to_string(slot) + ": slot " + std::to_string(slot) +
+                    " cannot be loaded (the savegame is damaged)";
+        s.closeAfterFrame = true;
+        return;
+    }
+  }
+  if (s.runner && !s.runner->Finished()) {
     s.runner->FrameStarting(s.frame);
     if (s.runner->Finished()) {
       s.failure = s.runner->Failure();
-      s.closeAfterFrame = true;
+      // A soak after the play file carries on from where the file left the game.
+      if (!s.failure.empty() || s.options.monkeyFrames <= 0) s.closeAfterFrame = true;
     }
+    if (!s.runner->Finished()) return;
   }
+  if (s.closeAfterFrame) return;
+  if (s.options.monkeyFrames > 0 && !s.monkey) StartMonkey(s);
   if (s.monkey) {
     s.monkey->FrameStarting(s.frame);
     if (s.monkey->Finished()) {
@@ -165,7 +201,7 @@ IPlatform* BeginDrivenSession(IPlatform& real, const TDriveOptions& given,
   }
   bool driven = s.runner || s.replaying || o.monkeyFrames > 0;
   bool recording = !o.recordFile.empty();
-  if (!driven && !recording && o.fixedStep < 0 && o.seed < 0) return &real;
+  if (!driven && !recording && o.fixedStep < 0 && o.seed < 0 && o.loadSlot < 0) return &real;
 
   // A recording player plays at real pace on the fixed clock, so the replay
   // sees the same frame times; driven runs go as fast as the machine allows.
@@ -180,11 +216,11 @@ IPlatform* BeginDrivenSession(IPlatform& real, const TDriveOptions& given,
   s.input.SetStep(o.fixedStep > 0 ? o.fixedStep : kDefaultFixedStep);
 
   if (o.monkeyFrames > 0) {
-    s.monkey = std::make_unique<CMonkey>(o.monkeyFrames, uint32_t(o.seed), s.input);
     fprintf(stdout, "monkey: seed %lld, %lld frames\n", static_cast<long long>(o.seed),
             static_cast<long long>(o.monkeyFrames));
     fflush(stdout);
   }
+  s.loadPending = o.loadSlot >= 0;
   if (recording) {
     s.recordingOn = true;
     s.recording = TRecording();
@@ -211,7 +247,7 @@ IPlatform* BeginDrivenSession(IPlatform& real, const TDriveOptions& given,
     hooks.uiEvent = RecordEvent;
   }
   g_session = session.release();
-  if (g_session->monkey) g_session->previousFatal = SetFatalHandler(MonkeyFatal);
+  if (o.monkeyFrames > 0) g_session->previousFatal = SetFatalHandler(MonkeyFatal);
   return g_session->platform.get();
 }
 
@@ -229,6 +265,9 @@ int EndDrivenSession(int gameExitCode) {
   }
   if (s.runner && !s.runner->Finished() && s.failure.empty())
     s.failure = s.runner->EndedEarly(s.frame);
+  if (s.options.monkeyFrames > 0 && !s.monkey && s.failure.empty())
+    s.failure = "monkey: the game ended at frame " + std::to_string(s.frame) +
+                " before the soak started (seed " + std::to_string(s.options.seed) + ")";
   if (s.monkey && s.failure.empty()) {
     if (s.monkey->Finished())
       fprintf(stdout, "%s\n", s.monkey->Summary().c_str());

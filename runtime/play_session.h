@@ -18,7 +18,8 @@ struct TDriveOptions {
   std::string playFile;
   std::string recordFile;
   std::string replayFile;
-  int64_t monkeyFrames = 0;
+  int64_t monkeyFrames = 0;  // after the play file, when there is one
+  int loadSlot = -1;         // -1: none; else the slot loaded once the menu shows a page
   bool logEvents = false;
   std::string gameDir;  // as given to RunGame
 };

@@ -649,16 +649,7 @@ void MenuController::SlotChosen(int slot) {
   if (slot < 0 || slot >= config_.slotCount || !host_) return;
   const std::string base = config_.savePrefix + "Save" + std::to_string(slot);
   if (!saveMode_) {
-    if (!occupied_[size_t(slot)]) return;
-    if (host_->LoadGame(base.c_str()) != 0) {
-      ShowMessage(100018);
-      return;
-    }
-    if (HasCharacters() && Characters().Find(config_.heroName.c_str()))
-      CharacterShow(config_.heroName.c_str());
-    EndCutscene();
-    DeactivateAll();
-    DeleteSlotLabels();
+    if (occupied_[size_t(slot)]) LoadSlot(slot);
     return;
   }
   if (slot == kAutoSaveSlot) {
@@ -666,6 +657,23 @@ void MenuController::SlotChosen(int slot) {
     return;
   }
   ShowMessage(host_->SaveGame(base.c_str()) ? 100024 : 100025);
+}
+
+MenuController::TSlotLoad MenuController::LoadSlot(int slot) {
+  if (slot < 0 || slot >= config_.slotCount || !host_) return SlotFree;
+  const std::string base = config_.savePrefix + "Save" + std::to_string(slot);
+  std::u16string label;
+  if (!ReadSlotLabel(base.c_str(), slot == kAutoSaveSlot, label)) return SlotFree;
+  if (host_->LoadGame(base.c_str()) != 0) {
+    ShowMessage(100018);
+    return SlotDamaged;
+  }
+  if (HasCharacters() && Characters().Find(config_.heroName.c_str()))
+    CharacterShow(config_.heroName.c_str());
+  EndCutscene();
+  DeactivateAll();
+  DeleteSlotLabels();
+  return SlotLoaded;
 }
 
 // ---- statistics and languages ----

@@ -126,6 +126,9 @@ class MenuController : public CProcess {
   void Do(int action, ScriptThreadSlot* slot);
   void ContinueGame();
   void SlotChosen(int slot);
+  // Loads slot `slot` as the load page's slot choice does, from any page.
+  enum TSlotLoad { SlotLoaded, SlotFree, SlotDamaged };
+  TSlotLoad LoadSlot(int slot);
   void Escape();
   void SliderMoved(int slider, bool released);
   void CheckBoxToggled(CUICheckBox* box);
