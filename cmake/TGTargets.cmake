@@ -63,13 +63,21 @@ function(tg_add_fuzzer name)
   set_property(GLOBAL APPEND PROPERTY TG_FUZZERS ${name})
 endfunction()
 
-# tg_add_tool(NAME SOURCES src... [LIBS lib...])
+# tg_add_tool(NAME [GAME] SOURCES src... [LIBS lib...])
+# GAME: a helper the installed game runs, installed beside it.
 function(tg_add_tool name)
   if(NOT TG_BUILD_TOOLS OR TG_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GAME" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tg_warnings)
+  if(ARG_GAME)
+    install(TARGETS ${name} RUNTIME DESTINATION ${TG_INSTALL_GAMESDIR} COMPONENT game)
+  else()
+    # For content authors only: `cmake --install BUILD --component authors`.
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT authors
+            EXCLUDE_FROM_ALL)
+  endif()
 endfunction()

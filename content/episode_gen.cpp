@@ -8,6 +8,7 @@
 // into "resource.res".
 //   tgepisode --out GAMEDIR --work DIR --content DIR --tgfont P --tgproject P --tgpack P
 //             [--audio-manifest FILE]
+//   tgepisode --icons DIR --icon-name NAME   only the desktop icon, DIR/NxN/apps/NAME.png
 
 #include "content/episode_gen.h"
 
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "content/episode_icon.h"
 
 // Fontconfig, behind Cairo's text, keeps its caches until exit; the
 // generator is run in sanitizer builds too.
@@ -720,6 +723,10 @@ int main(int argc, char** argv) {
     std::string key = argv[i];
     if (key.rfind("--", 0) != 0) GenFail("unexpected " + key);
     g_args[key.substr(2)] = argv[i + 1];
+  }
+  if (g_args.count("icons")) {
+    WriteGameIcons(Arg("icons"), Arg("icon-name"));
+    return 0;
   }
   TOutput out;
   out.work = Arg("work");

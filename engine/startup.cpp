@@ -37,6 +37,24 @@ std::string GameFolder(const std::string& given) {
   return folder + '/';
 }
 
+std::string FindGameFolder(const std::vector<std::string>& installed) {
+  // The first archive every game folder holds.
+  constexpr const char* kArchive = "resource.res";
+  std::vector<std::string> places{Platform().CurrentDirectory()};
+  places.insert(places.end(), installed.begin(), installed.end());
+  std::string tried;
+  for (const std::string& place : places) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(WithSlash(place) + kArchive, ignored)) return place;
+    tried += (tried.empty() ? "" : ", ") + place;
+  }
+  Log(LogFatal,
+      "No game data: %s is in none of these folders: %s. Give the game folder as the first "
+      "argument.",
+      kArchive, tried.c_str());
+  return "";
+}
+
 std::string UserFolder(const std::string& gameFolder) {
   std::string base = Platform().UserDataFolder();
   if (base.empty()) base = Platform().DocumentsFolder();

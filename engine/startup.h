@@ -3,6 +3,7 @@
 // with its GL context, the engine, then the main loop.
 
 #include <string>
+#include <vector>
 
 struct TStartOptions {
   std::string gameDir;  // as given; "" means the current directory
@@ -17,6 +18,10 @@ constexpr const char* kLogFileName = "dorno7.log";
 // The game folder: the given text, or the current directory, with a '/'
 // appended in every case.
 std::string GameFolder(const std::string& given);
+// The game folder when none was given: the current directory when it holds
+// the archives, else the first of `installed` that does. When none does, a
+// fatal error names every place tried.
+std::string FindGameFolder(const std::vector<std::string>& installed);
 // The per-user folder, ending in '/': "Dorno 7 Extra/" under the platform's
 // per-user data folder, else its documents folder, else the game folder.
 std::string UserFolder(const std::string& gameFolder);

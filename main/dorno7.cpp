@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/startup.h"
 #include "engine/window_proc.h"
 #include "net/email_send.h"
+#include "platform/process_run.h"
 #include "platform/sdl/sdl_platform.h"
 #include "runtime/engine_runtime.h"
 #include "runtime/play_session.h"
@@ -246,6 +248,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (g_options.submitEmail) return SubmitEmailCommand(g_options.start, g_options.submitEmail);
+
+  // Started from a desktop menu there is no game folder argument: the
+  // installed data lies at a fixed place relative to the executable.
+  if (g_options.start.gameDir.empty()) {
+    std::string exe = ExecutableFolder();
+    std::vector<std::string> installed;
+    if (!exe.empty())
+      installed.push_back(
+          std::filesystem::path(exe + "/" TG_GAME_DATA_FROM_EXE).lexically_normal());
+    g_options.start.gameDir = g_options.drive.gameDir = FindGameFolder(installed);
+  }
 
   InstallEngineRuntime();
   SetStartScene(g_options.scene);

@@ -1,5 +1,7 @@
 #include "engine/startup.h"
 
+#include <cstdio>
+
 #include "tests/engine/engine_fixture.h"
 
 using StartupTest = EngineTest;
@@ -12,6 +14,33 @@ TEST_F(StartupTest, GameFolderIsTheGivenTextOrTheCurrentDirectoryWithASlash) {
   // A long path is kept whole, not cut at some buffer size.
   platform().currentDirectory = "/" + std::string(1200, 'x');
   EXPECT_EQ(GameFolder(""), "/" + std::string(1200, 'x') + "/");
+}
+
+TEST_F(StartupTest, WithoutAGameFolderTheDataIsLookedForHereThenAtTheInstalledPlaces) {
+  CTempDir here, installed, other;
+  auto touch = [](const std::string& folder) {
+    FILE* f = fopen((folder + "/resource.res").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+  };
+  platform().currentDirectory = here.path();
+  // Neither holds the archives: exit code 1 and every place is named.
+  try {
+    FindGameFolder({installed.path(), other.path()});
+    ADD_FAILURE() << "no fatal error";
+  } catch (const TProcessExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+    ASSERT_FALSE(platform().boxes.empty());
+    const std::string& text = platform().boxes.back().text;
+    for (const std::string& place : {here.path(), installed.path(), other.path()})
+      EXPECT_NE(text.find(place), std::string::npos) << text;
+  }
+  touch(other.path());
+  EXPECT_EQ(FindGameFolder({installed.path(), other.path()}), other.path());
+  touch(installed.path());
+  EXPECT_EQ(FindGameFolder({installed.path(), other.path()}), installed.path());
+  touch(here.path());  // the current folder comes first
+  EXPECT_EQ(FindGameFolder({installed.path(), other.path()}), here.path());
 }
 
 TEST_F(StartupTest, UserFolderFallsBackFromDataToDocumentsToTheGameFolder) {

@@ -137,8 +137,8 @@ TEST(Dorno7, WithoutADisplayFailuresExit1WithTheirMessageOnStderr) {
   };
   for (const auto& c : cases) {
     std::string out;
-    int code = RunShell(std::string(kNoDisplay) + Quote(Dorno7()) + " --user-dir " +
-                            Quote(dir.path()) + " " + c.options + " </dev/null",
+    int code = RunShell(std::string(kNoDisplay) + Quote(Dorno7()) + " " + Quote(GameDir()) +
+                            " --user-dir " + Quote(dir.path()) + " " + c.options + " </dev/null",
                         out);
     EXPECT_EQ(code, 1) << c.options << "\n" << out;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.options << "\n" << out;
