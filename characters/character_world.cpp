@@ -1,6 +1,7 @@
 #include "characters/character_world.h"
 
 #include <cstring>
+#include <string>
 
 #include "audio/sounds.h"
 #include "engine/engine_clock.h"
@@ -129,11 +130,16 @@ CCharacterBase* CharacterWorld::Get(const char* name) const {
 }
 
 void CharacterWorld::TickAll() {
-  // The next one is taken first: a tick may end the character it ticks.
+  // A tick may create or destroy any character, itself included, so no
+  // pointer is kept across it: the next one is looked up again by name.
+  std::string name;
   for (CCharacterBase* c = registry_.First(); c;) {
-    CCharacterBase* next = registry_.Next(c);
+    const bool named = c->Name() != nullptr;
+    name = named ? c->Name() : "";
     c->Tick();
-    c = next;
+    c = registry_.LowerBound(named ? name.c_str() : nullptr);
+    while (c && CompareCharacterNames(c->Name(), named ? name.c_str() : nullptr) == 0)
+      c = registry_.Next(c);
   }
 }
 

@@ -438,6 +438,52 @@ TEST_F(VirtCharacter, StateChangesWithAndWithoutTransitions) {
   EXPECT_EQ(c->Activity(), VirtActivityIdle) << "no talk entry: no talking activity";
 }
 
+// A character whose stand loop alternates between a plain node and a node
+// holding a second virtual character creates that character in one frame
+// and destroys it in the next, while the frame tick is between the two.
+TEST(VirtCharacterWorld, ATickMayCreateAndDestroyTheCharacterAfterIt) {
+  DrawList().SetGlEnabled(false);
+  RegisterObject2DAndSoundLoaders();
+  RegisterVirtCharacterLoader();
+  TestPlatformInstance()->now = 0;
+  ResetEngineClock();
+  CFakeVoices voices;
+  ICharacterVoices* previousVoices = SetCharacterVoices(&voices);
+  auto world = std::make_unique<CharacterWorld>(800, 600);
+  std::srand(5);
+  auto virt = [](const char* node, const char* name, std::string anims) {
+    return "<node>\nName=" + std::string(node) + "\n<VirtChar>\nCharacter=" + name + "\n<Anims>\n" +
+           anims + "</Anims>\n</VirtChar>\n</node>\n";
+  };
+  std::string text = "<scene>\n</scene>\n" + Node2D("Plain") + Node2D("PlainB") + Node2D("PlainC");
+  text += virt("Holder", "b_virt", Anim(0, "Stay", "PlainB"));
+  text += virt("OwnerA", "a_virt", Anim(0, "Stay", "Holder") + Anim(0, "Stay", "Plain"));
+  text += virt("OwnerC", "c_virt", Anim(0, "Stay", "PlainC"));
+  auto scene = std::make_unique<CScene>("\\Scenes\\Virt\\World.scn");
+  scene->LoadFromMemory(text.data(), text.size());
+  scene->FindNode("OwnerC")->Show();
+  scene->FindNode("OwnerA")->Show();
+  auto* a = dynamic_cast<CCharacterVirt*>(world->Find("a_virt"));
+  ASSERT_NE(a, nullptr);
+  a->SetBoringAllowed(false);
+  int created = 0, destroyed = 0;
+  for (int frame = 0; frame < 8; ++frame) {
+    const bool before = world->Find("b_virt") != nullptr;
+    world->TickAll();
+    const bool after = world->Find("b_virt") != nullptr;
+    created += !before && after;
+    destroyed += before && !after;
+    EXPECT_EQ(after, a->ShownNode() == "Holder") << "frame " << frame;
+    ASSERT_NE(world->Find("c_virt"), nullptr);
+    EXPECT_EQ(dynamic_cast<CCharacterVirt*>(world->Find("c_virt"))->ShownNode(), "PlainC");
+  }
+  EXPECT_GE(created, 3);
+  EXPECT_GE(destroyed, 3);
+  scene.reset();
+  world.reset();
+  SetCharacterVoices(previousVoices);
+}
+
 TEST_F(VirtCharacter, HiddenStaysHiddenUntilShown) {
   CCharacterVirt* c = Create();
   const std::string shown = c->ShownNode();
