@@ -105,7 +105,14 @@ int CCharacter3D::BoneIndex(const char* name) const {
   if (!name || !*name) return -1;
   int i = 0;
   for (const TPropsBone& bone : def_->Bones) {
-    if (bone.Name && strcmp(bone.Name, name) == 0) return i;
+    if (bone.Name && strcmp(bone.Name, name) == 0) {
+      // The body has only so many bone blocks; a bone past them is treated
+      // as one not named.
+      if (i < kMaxBones) return i;
+      Log(LogWarning, "Character '%s': bone '%s' is number %i, past the %i bones of the body",
+          Name() ? Name() : "", name, i, kMaxBones);
+      return -1;
+    }
     ++i;
   }
   return -1;

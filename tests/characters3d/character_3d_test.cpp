@@ -368,3 +368,37 @@ TEST_F(Character3DTest, FakeShadowHangsOnBoneZeroWithoutAShadowBone) {
   }
   EngineValues().realShadows = realShadows;
 }
+
+// Bones are found by their place in the Bones list, and the body has 60
+// bone blocks: a face or shadow bone further down is refused with a
+// warning and counts as not named.
+TEST_F(Character3DTest, BonesPastTheBodysBlocksAreRefused) {
+  std::string bones = "<Bones>\n";
+  for (int i = 0; i < 1000; ++i) bones += "<item>\nName=B" + std::to_string(i) + "\n</item>\n";
+  bones += "</Bones>\n";
+  int plainX = 0, plainY = 0;
+  CCharacter3D* plain = Load("");
+  ASSERT_NE(plain, nullptr);
+  plain->GetTalkAnchor(plainX, plainY);
+  const struct {
+    const char* bone;
+    bool refused;
+  } cases[] = {{"B59", false}, {"B60", true}, {"B999", true}};
+  for (const auto& c : cases) {
+    TestPlatformInstance()->debugLines.clear();
+    const std::string names =
+        std::string("FaceBoneName=") + c.bone + "\nShadowBoneName=" + c.bone + "\n";
+    CCharacter3D* character = Load("", bones + names);
+    ASSERT_NE(character, nullptr) << c.bone;
+    int warnings = 0;
+    for (const std::string& line : TestPlatformInstance()->debugLines)
+      warnings += line.find(std::string("bone '") + c.bone + "'") != std::string::npos;
+    EXPECT_EQ(warnings, c.refused ? 2 : 0) << c.bone;
+    int x = 0, y = 0;
+    character->GetTalkAnchor(x, y);  // at the origin: through the shadow bone when it has one
+    if (c.refused) {
+      EXPECT_EQ(x, plainX) << c.bone;
+      EXPECT_EQ(y, plainY) << c.bone;
+    }
+  }
+}
