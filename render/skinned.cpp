@@ -238,6 +238,14 @@ std::unique_ptr<CResourceItemSkinn> CResourceSkinn::BuildItem(const TModelFile& 
       }
       batch->indexCount += 3;
     }
+    if (out.vertexCount > kMaxSkinCopies) {
+      // Vertices shared between batches are copied once per batch; past
+      // what 16-bit indices address they would wrap onto other vertices.
+      Log(LogWarning, "Skinned mesh of kind %i needs %i vertex copies, more than %i: not drawn",
+          m.kind, out.vertexCount, kMaxSkinCopies);
+      out = TSkinMeshItem{};
+      continue;
+    }
     out.vertices.kind = VertexFull32 + m.kind;
     out.vertices.count = out.vertexCount;
     out.vertices.data = out.rest;

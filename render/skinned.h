@@ -54,6 +54,9 @@ struct TSkinBatch {
 
 // Per mesh kind 1..3: the rest vertices with palette positions for bones,
 // the skinned copy drawn from, 16-bit indices and the batches by material.
+// A mesh whose copies need more than 16-bit indices is left out (not
+// present) with a warning.
+constexpr int kMaxSkinCopies = 65536;
 struct TSkinMeshItem {
   bool present = false;
   int kind = 1;

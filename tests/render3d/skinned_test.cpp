@@ -187,6 +187,57 @@ TEST(Skinned, BadFilesLinksAndBatches) {
   EXPECT_EQ(fatal.Messages()[1], "Bad matrix index 60");
 }
 
+// Triangles of alternating materials each open a batch and copy their
+// three vertices: 21845 of them need 65535 copies, which 16-bit indices
+// address; 22000 need 66000, and that mesh is left out with a warning.
+TEST(Skinned, CopiesPast16BitIndicesLeaveTheMeshOut) {
+  const struct {
+    int triangles;
+    bool kept;
+  } cases[] = {{21845, true}, {22000, false}};
+  for (const auto& c : cases) {
+    TModelWriteSpec spec;
+    spec.materials.resize(2);
+    spec.hasMesh = true;
+    spec.meshKind = 1;
+    const float n[3] = {0, 0, 1}, w[2] = {0, 0};
+    const int bone[3] = {0, 0, 0};
+    for (int material = 0; material < 2; ++material) {
+      const float p[3] = {-1, float(material), 0};
+      AppendSkinnedVertex(spec.vertices, 1, p, n, 0, 0, bone, material, w);
+      ++spec.vertexCount;
+    }
+    for (int i = 0; i <= c.triangles; ++i) {
+      const float p[3] = {float(i), 0, 1};
+      AppendSkinnedVertex(spec.vertices, 1, p, n, 0, 0, bone, 0, w);
+      ++spec.vertexCount;
+    }
+    for (int t = 0; t < c.triangles; ++t)
+      for (int v : {t % 2, 2 + t, 3 + t}) spec.indices.push_back(uint16_t(v));
+    TestPlatformInstance()->debugLines.clear();
+    std::unique_ptr<CResourceItemSkinn> item =
+        CResourceSkinn::BuildItem(ReadAll(WriteModelFile(spec)));
+    const TSkinMeshItem& mesh = item->meshes[0];
+    int warnings = 0;
+    for (const std::string& line : TestPlatformInstance()->debugLines)
+      warnings += line.find("vertex copies") != std::string::npos;
+    EXPECT_EQ(warnings, c.kept ? 0 : 1) << c.triangles;
+    ASSERT_EQ(mesh.present, c.kept) << c.triangles;
+    if (!c.kept) continue;
+    ASSERT_EQ(mesh.vertexCount, 3 * c.triangles);
+    // Every index names the copy of the vertex the triangle was made of.
+    const uint16_t* indices = reinterpret_cast<const uint16_t*>(mesh.indices.data.data());
+    ASSERT_EQ(mesh.indices.count, 3 * c.triangles);
+    int wrong = 0;
+    for (int t = 0; t < c.triangles; ++t) {
+      float x = 0;
+      memcpy(&x, mesh.rest.data() + size_t(indices[3 * t + 2]) * 36, 4);
+      wrong += x != float(t + 1);
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 namespace {
 
 // A cube of side 2 centred at (0, 0, 3), four vertices a face (seams), the
