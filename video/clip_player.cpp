@@ -110,12 +110,17 @@ int CVideoPlayer::StartVideo() {
   shown_ = 0;
   picture_.clear();
   state_ = Playing;
+  path_ = path;
+  Log(LogInfo, "Video started: %s", path_.c_str());
   Present();
   return 1;
 }
 
 void CVideoPlayer::TearDown() {
   if (state_ == NoClip && !decoder_) return;
+  if (state_ == Playing)
+    Log(LogInfo, "Video ended: %s after %u ms", path_.c_str(),
+        unsigned(Platform().GetTickCount() - startTick_));
   if (Platform().HasContext()) {
     if (texture_) glDeleteTextures(1, &texture_);
     for (unsigned& overlay : overlayTextures_)

@@ -58,6 +58,7 @@ class CVideoPlayer : public IVideoPlayer {
   void Present();
 
   std::string gameFolder_;
+  std::string path_;  // the clip playing, for the log
   IAudioDevice* device_ = nullptr;
   void (*presented_)(int64_t) = nullptr;
   int state_ = NoClip;

@@ -31,8 +31,8 @@ class VideoGame : public testing::Test {
   // dorno7 on the demo for 30 frames; its screenshot in `shot`.
   int Run(const std::string& options, const std::string& shot, std::string& output) {
     return RunShell("ALSOFT_DRIVERS=null '" + Binary() + "/dorno7' '" + Binary() +
-                        "/demo' --windowed --frames 30 --user-dir '" + dir_ + "/user' --screenshot '" +
-                        dir_ + "/" + shot + "' " + options,
+                        "/demo' --windowed --frames 30 --user-dir '" + dir_ +
+                        "/user' --screenshot '" + dir_ + "/" + shot + "' " + options,
                     output);
   }
   std::string dir_;
@@ -43,9 +43,17 @@ class VideoGame : public testing::Test {
 TEST_F(VideoGame, TheIntroPlaysWithItsSubtitleAndTheSceneDrawsAgainAfterIt) {
   std::string output;
   ASSERT_EQ(Run("", "plain.png", output), 0) << output;
-  ASSERT_EQ(Run("--play-video Intro --video-shot 1500:" + dir_ + "/mid.png", "after.png", output), 0)
+  ASSERT_EQ(Run("--play-video Intro --video-shot 1500:" + dir_ + "/mid.png", "after.png", output),
+            0)
       << output;
   EXPECT_EQ(output.find("Video failed"), std::string::npos) << output;
+  // The log tells the clip's path when it starts and how long it ran.
+  const std::string clip = Binary() + "/demo/Intro.wmv";
+  EXPECT_NE(output.find("Video started: " + clip + "\n"), std::string::npos) << output;
+  const size_t ended = output.find("Video ended: " + clip + " after ");
+  ASSERT_NE(ended, std::string::npos) << output;
+  const int ms = atoi(output.c_str() + ended + clip.size() + 20);
+  EXPECT_GE(ms, 1500) << output;  // a screenshot was taken at 1500 ms of the clip
   TImage plain, after, mid;
   ASSERT_TRUE(ReadPng(dir_ + "/plain.png", plain));
   ASSERT_TRUE(ReadPng(dir_ + "/after.png", after));
@@ -67,6 +75,8 @@ TEST_F(VideoGame, AMissingClipIsLoggedAndTheGameGoesOn) {
   std::string output;
   ASSERT_EQ(Run("--play-video NoSuchClip", "after.png", output), 0) << output;
   EXPECT_NE(output.find("Video failed:"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Video started:"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Video ended:"), std::string::npos) << output;
   TImage after;
   EXPECT_TRUE(ReadPng(dir_ + "/after.png", after));
 }
