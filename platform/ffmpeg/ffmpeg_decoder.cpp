@@ -3,9 +3,11 @@
 // RGBA and swresample sound into 16-bit interleaved PCM. A thread of its own
 // decodes ahead into two small queues.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -45,6 +47,7 @@ class CFfmpegClipDecoder : public IClipDecoder {
     changed_.notify_all();
     if (thread_.joinable()) thread_.join();
     sws_freeContext(sws_);
+    av_frame_free(&rgba_);
     swr_free(&swr_);
     avcodec_free_context(&video_);
     avcodec_free_context(&audio_);
@@ -128,6 +131,7 @@ class CFfmpegClipDecoder : public IClipDecoder {
   AVCodecContext* audio_ = nullptr;
   int videoIndex_ = -1, audioIndex_ = -1;
   SwsContext* sws_ = nullptr;
+  AVFrame* rgba_ = nullptr;  // the converter's output, rows padded
   SwrContext* swr_ = nullptr;
   int width_ = 0, height_ = 0, sampleRate_ = 0, channels_ = 0;
   int64_t durationMs_ = 0;
@@ -145,8 +149,28 @@ class CFfmpegClipDecoder : public IClipDecoder {
   std::thread thread_;
 };
 
+// Clips are Windows Media files: the ASF container with the codecs it
+// carries. Nothing else the library knows is opened, and only local files
+// are read (no playlists, no network).
+constexpr const char* kClipFormat = "asf";
+constexpr const char* kClipProtocols = "file";
+constexpr const char* kClipDecoders = "wmv1,wmv2,wmv3,vc1,wmav1,wmav2,wmapro,wmalossless,wmavoice";
+constexpr AVCodecID kClipCodecs[] = {
+    AV_CODEC_ID_WMV1,   AV_CODEC_ID_WMV2,        AV_CODEC_ID_WMV3,
+    AV_CODEC_ID_VC1,    AV_CODEC_ID_WMAV1,       AV_CODEC_ID_WMAV2,
+    AV_CODEC_ID_WMAPRO, AV_CODEC_ID_WMALOSSLESS, AV_CODEC_ID_WMAVOICE};
+
+bool ClipCodec(AVCodecID id) {
+  return std::find(std::begin(kClipCodecs), std::end(kClipCodecs), id) != std::end(kClipCodecs);
+}
+
 AVCodecContext* CFfmpegClipDecoder::OpenStream(AVStream* stream, std::string& error) {
-  const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodecID id = stream->codecpar->codec_id;
+  if (!ClipCodec(id)) {
+    error = "codec " + std::string(avcodec_get_name(id)) + " refused";
+    return nullptr;
+  }
+  const AVCodec* decoder = avcodec_find_decoder(id);
   if (!decoder) {
     error = "no decoder for " + std::string(avcodec_get_name(stream->codecpar->codec_id));
     return nullptr;
@@ -155,7 +179,10 @@ AVCodecContext* CFfmpegClipDecoder::OpenStream(AVStream* stream, std::string& er
   int result = codec ? avcodec_parameters_to_context(codec, stream->codecpar) : AVERROR(ENOMEM);
   if (result >= 0) {
     codec->pkt_timebase = stream->time_base;
-    result = avcodec_open2(codec, decoder, nullptr);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "codec_whitelist", kClipDecoders, 0);
+    result = avcodec_open2(codec, decoder, &options);
+    av_dict_free(&options);
   }
   if (result < 0) {
     error = "cannot open the " + std::string(decoder->name) + " decoder: " + AvError(result);
@@ -167,10 +194,33 @@ AVCodecContext* CFfmpegClipDecoder::OpenStream(AVStream* stream, std::string& er
 
 bool CFfmpegClipDecoder::Open(const std::string& path, std::string& error) {
   av_log_set_level(AV_LOG_ERROR);
-  int result = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+  const AVInputFormat* asf = av_find_input_format(kClipFormat);
+  if (!asf) {
+    error = "no ASF demuxer";
+    return false;
+  }
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", kClipProtocols, 0);
+  av_dict_set(&options, "format_whitelist", kClipFormat, 0);
+  av_dict_set(&options, "codec_whitelist", kClipDecoders, 0);
+  // "file:" first, so that a colon in the path never names another protocol.
+  int result = avformat_open_input(&format_, ("file:" + path).c_str(), asf, &options);
+  av_dict_free(&options);
   if (result < 0) {
     error = AvError(result);
     return false;
+  }
+  // The container names its codecs: a picture codec outside the format is
+  // refused before any decoder is tried on it.
+  for (unsigned i = 0; i < format_->nb_streams; ++i) {
+    const AVCodecParameters* stream = format_->streams[i]->codecpar;
+    if (stream->codec_type == AVMEDIA_TYPE_VIDEO) {
+      if (!ClipCodec(stream->codec_id)) {
+        error = "codec " + std::string(avcodec_get_name(stream->codec_id)) + " refused";
+        return false;
+      }
+      break;
+    }
   }
   result = avformat_find_stream_info(format_, nullptr);
   if (result < 0) {
@@ -243,12 +293,33 @@ bool CFfmpegClipDecoder::TakePicture(const AVFrame* frame) {
     Fail("cannot convert the picture format");
     return false;
   }
+  // The scaler's vector stores run past the end of a row: it converts into
+  // a frame of padded, aligned rows that the library allocates, and the
+  // rows are copied out packed.
+  if (!rgba_) {
+    rgba_ = av_frame_alloc();
+    if (rgba_) {
+      rgba_->format = AV_PIX_FMT_RGBA;
+      rgba_->width = width_;
+      rgba_->height = height_;
+    }
+    if (!rgba_ || av_frame_get_buffer(rgba_, 0) < 0) {
+      Fail("cannot allocate the picture");
+      return false;
+    }
+  }
+  if (sws_scale(sws_, frame->data, frame->linesize, 0, frame->height, rgba_->data,
+                rgba_->linesize) != height_) {
+    Fail("cannot convert the picture");
+    return false;
+  }
   TVideoPicture picture;
   picture.timeMs = ToMs(frame->best_effort_timestamp, format_->streams[videoIndex_]);
-  picture.rgba.resize(size_t(width_) * height_ * 4);
-  uint8_t* planes[1] = {picture.rgba.data()};
-  int pitches[1] = {width_ * 4};
-  sws_scale(sws_, frame->data, frame->linesize, 0, frame->height, planes, pitches);
+  const size_t row = size_t(width_) * 4;
+  picture.rgba.resize(row * size_t(height_));
+  for (int y = 0; y < height_; ++y)
+    memcpy(picture.rgba.data() + row * size_t(y), rgba_->data[0] + size_t(rgba_->linesize[0]) * y,
+           row);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (picture.timeMs < 0) picture.timeMs = pictures_.empty() ? 0 : pictures_.back().timeMs;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -111,6 +113,45 @@ TEST_F(VideoDecode, TheSoundIsTheToneAsSixteenBitPcm) {
   EXPECT_FALSE(decoder->Failed(nullptr));
 }
 
+// Small pictures whose rows are narrower than the converter's vector
+// stores: every picture comes out whole and the right colour (the stores ran
+// past a buffer of exactly width x height x 4 bytes).
+TEST(VideoDecodeSizes, SmallAndNarrowPicturesConvertWhole) {
+  const struct {
+    int width, height;
+  } sizes[] = {{2, 2}, {4, 4}, {6, 2}, {8, 8}, {12, 8}, {24, 24}, {18, 6}, {30, 2}};
+  for (const auto& size : sizes) {
+    const std::string path = TempPath(
+        ("small_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".wmv")
+            .c_str());
+    std::string error;
+    TClipEncodeSpec spec = ColourClip(false, size.width, size.height);
+    for (TClipEncodeSpec::TPicture& picture : spec.pictures) picture.count = 3;
+    ASSERT_TRUE(EncodeClip(spec, path, error)) << error;
+    std::unique_ptr<IClipDecoder> decoder = OpenClipDecoder(path, error);
+    ASSERT_TRUE(decoder) << size.width << "x" << size.height << ": " << error;
+    int pictures = 0;
+    TVideoPicture picture;
+    for (bool last = false; !last;) {
+      last = decoder->Finished();  // what it decoded before ending is taken below
+      while (decoder->NextPicture(picture)) {
+        ++pictures;
+        ASSERT_EQ(picture.rgba.size(), size_t(size.width) * size.height * 4);
+        const uint8_t* centre =
+            &picture.rgba[(size_t(size.height / 2) * size.width + size.width / 2) * 4];
+        EXPECT_EQ(centre[3], 255);
+        EXPECT_TRUE(ColourNear(centre, ClipColours()[size_t(std::min(pictures - 1, 8) / 3)], 40))
+            << size.width << "x" << size.height << " picture " << pictures;
+      }
+      decoder->WaitForData(100);
+    }
+    EXPECT_EQ(pictures, 9) << size.width << "x" << size.height;
+    EXPECT_FALSE(decoder->Failed(nullptr));
+    decoder.reset();
+    remove(path.c_str());
+  }
+}
+
 TEST_F(VideoDecode, MissingAndForeignFilesAreRefusedAtOnce) {
   std::string error;
   EXPECT_EQ(OpenClipDecoder(TempPath("no_such.wmv"), error), nullptr);
@@ -121,6 +162,36 @@ TEST_F(VideoDecode, MissingAndForeignFilesAreRefusedAtOnce) {
   EXPECT_EQ(OpenClipDecoder(text, error), nullptr);
   EXPECT_FALSE(error.empty());
   remove(text.c_str());
+}
+
+// Clips are Windows Media files: another container the library knows (a
+// playlist naming a real clip, saved as .wmv) or a picture codec outside the
+// format is refused.
+TEST_F(VideoDecode, OnlyWindowsMediaFilesAndCodecsAreOpened) {
+  const std::string playlist = TempPath("playlist.wmv");
+  // Beside the clip, naming it as a relative path (absolute ones are unsafe).
+  std::ofstream(playlist) << "ffconcat version 1.0\nfile '"
+                          << clip_->substr(clip_->find_last_of('/') + 1) << "'\n";
+  std::vector<uint8_t> bytes = FileBytes(*clip_);
+  const std::string tag = "WMV2";
+  int tags = 0;
+  for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+    if (std::equal(tag.begin(), tag.end(), bytes.begin() + long(i))) {
+      memcpy(&bytes[i], "MP43", 4);  // an MPEG-4 part 2 variant in the same container
+      ++tags;
+    }
+  ASSERT_GT(tags, 0);
+  const std::string foreign = TempPath("mpeg4.wmv");
+  std::ofstream(foreign, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  for (const std::string& path : {playlist, foreign}) {
+    std::string error;
+    EXPECT_EQ(OpenClipDecoder(path, error), nullptr) << path;
+    EXPECT_FALSE(error.empty()) << path;
+    remove(path.c_str());
+  }
+  std::string error;
+  EXPECT_NE(OpenClipDecoder(*clip_, error), nullptr) << error;
 }
 
 TEST_F(VideoDecode, TheEncoderGivesTheSameBytesTwice) {
