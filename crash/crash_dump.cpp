@@ -155,6 +155,46 @@ std::vector<TCrashMapping> ParseCrashMaps(const std::string& maps) {
   return out;
 }
 
+std::string EscapeControls(const std::string& text, bool keepNewlines) {
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&](size_t from, size_t count) {
+    for (size_t k = from; k < from + count; ++k)
+      out += Format("\\x%02x", unsigned(uint8_t(text[k])));
+  };
+  for (size_t i = 0; i < text.size();) {
+    const uint8_t c = uint8_t(text[i]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t' && !(keepNewlines && c == '\n')) || c == 0x7f)
+        escape(i, 1);
+      else
+        out += char(c);
+      ++i;
+      continue;
+    }
+    // A whole UTF-8 sequence is kept unless it encodes a C1 control; any
+    // byte that starts no valid sequence is escaped.
+    const int length = c >= 0xc2 && c < 0xe0   ? 2
+                       : c >= 0xe0 && c < 0xf0 ? 3
+                       : c >= 0xf0 && c < 0xf5 ? 4
+                                               : 0;
+    bool valid = length > 0 && i + size_t(length) <= text.size();
+    for (int k = 1; valid && k < length; ++k) valid = (uint8_t(text[i + size_t(k)]) & 0xc0) == 0x80;
+    if (!valid) {
+      escape(i, 1);
+      ++i;
+      continue;
+    }
+    const bool c1 = c == 0xc2 && uint8_t(text[i + 1]) < 0xa0;
+    if (c1)
+      escape(i, size_t(length));
+    else
+      out.append(text, i, size_t(length));
+    i += size_t(length);
+  }
+  return out;
+}
+
 std::string FormatCrashDump(const TCrashDump& dump, ICrashSymbolizer* symbolizer) {
   std::string out;
   if (dump.haveSignal) {
@@ -169,7 +209,7 @@ std::string FormatCrashDump(const TCrashDump& dump, ICrashSymbolizer* symbolizer
     out += Format("time: %s\n", when);
   }
   if (!dump.executable.empty() || !dump.buildId.empty())
-    out += "executable: " + dump.executable + " (build id " +
+    out += "executable: " + EscapeControls(dump.executable, false) + " (build id " +
            (dump.buildId.empty() ? std::string("none") : dump.buildId) + ")\n";
   if (!dump.registers.empty()) {
     out += "registers:\n";
@@ -192,7 +232,7 @@ std::string FormatCrashDump(const TCrashDump& dump, ICrashSymbolizer* symbolizer
       }
     std::string line = Format("#%zu 0x%016" PRIx64, i, address);
     if (!hit || hit->path.empty() || hit->path[0] == '[') {
-      line += hit && !hit->path.empty() ? " " + hit->path : " ?";
+      line += hit && !hit->path.empty() ? " " + EscapeControls(hit->path, false) : " ?";
       out += line + "\n";
       continue;
     }
@@ -201,21 +241,22 @@ std::string FormatCrashDump(const TCrashDump& dump, ICrashSymbolizer* symbolizer
     uint64_t base = hit->start - hit->fileOffset;
     for (const TCrashMapping& m : maps)
       if (m.path == hit->path && m.start - m.fileOffset < base) base = m.start - m.fileOffset;
-    line += Format(" %s+0x%" PRIx64, hit->path.c_str(), address - base);
+    line += Format(" %s+0x%" PRIx64, EscapeControls(hit->path, false).c_str(), address - base);
     TCrashSymbol symbol;
     if (symbolizer && symbolizer->Name(hit->path, lookup - base, hit->path == dump.executable,
                                        dump.buildId, symbol)) {
       if (symbol.moduleChanged) {
         line += " (module changed)";
       } else {
-        if (!symbol.function.empty()) line += " " + symbol.function;
-        if (!symbol.file.empty()) line += Format(" (%s:%d)", symbol.file.c_str(), symbol.line);
+        if (!symbol.function.empty()) line += " " + EscapeControls(symbol.function, false);
+        if (!symbol.file.empty())
+          line += Format(" (%s:%d)", EscapeControls(symbol.file, false).c_str(), symbol.line);
       }
     }
     out += line + "\n";
   }
   if (!dump.logTail.empty()) {
-    out += "log tail:\n" + dump.logTail;
+    out += "log tail:\n" + EscapeControls(dump.logTail, true);
     if (dump.logTail.back() != '\n') out += "\n";
   }
   return out;

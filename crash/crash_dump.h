@@ -47,7 +47,12 @@ class ICrashSymbolizer {
                     const std::string& dumpBuildId, TCrashSymbol& symbol) = 0;
 };
 
+// Text from a dump made printable: control characters (ASCII and C1, tab
+// and, when kept, line feeds aside) and bytes of no valid UTF-8 sequence
+// become "\xNN", so a crafted dump cannot drive the terminal.
+std::string EscapeControls(const std::string& text, bool keepNewlines);
+
 // The report tgdump prints: signal, address, registers, one line per frame
-// "#N 0xADDR MODULE+0xOFFSET FUNCTION", then the log tail. Without a
+// "#N 0xADDR MODULE+0xOFFSET FUNCTION", then the log tail, all escaped. Without a
 // symbolizer frames carry no function names.
 std::string FormatCrashDump(const TCrashDump& dump, ICrashSymbolizer* symbolizer);

@@ -2,6 +2,9 @@
 
 #include <cxxabi.h>
 #include <elfutils/libdwfl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -9,8 +12,10 @@ struct CModuleSymbols::TModule {
   Dwfl* dwfl = nullptr;
   Dwfl_Module* module = nullptr;
   Dwarf_Addr low = 0;
+  int fd = -1;  // ours: the library reads through it until the end
   ~TModule() {
     if (dwfl) dwfl_end(dwfl);
+    if (fd >= 0) close(fd);
   }
 };
 
@@ -41,9 +46,17 @@ CModuleSymbols::TModule* CModuleSymbols::Open(const std::string& path) {
   auto found = modules_.find(path);
   if (found != modules_.end()) return found->second.get();
   auto module = std::make_unique<TModule>();
-  module->dwfl = dwfl_begin(&kCallbacks);
+  // Module paths come from a crash dump, which may be crafted: only a
+  // regular file is read, and opening never waits (a FIFO would).
+  module->fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info;
+  if (module->fd >= 0 && (fstat(module->fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(module->fd);
+    module->fd = -1;
+  }
+  if (module->fd >= 0) module->dwfl = dwfl_begin(&kCallbacks);
   if (module->dwfl) {
-    module->module = dwfl_report_offline(module->dwfl, path.c_str(), path.c_str(), -1);
+    module->module = dwfl_report_offline(module->dwfl, path.c_str(), path.c_str(), module->fd);
     dwfl_report_end(module->dwfl, nullptr, nullptr);
     if (module->module)
       dwfl_module_info(module->module, nullptr, &module->low, nullptr, nullptr, nullptr, nullptr,

@@ -4,6 +4,7 @@
 #include "crash/crash_dump.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,4 +202,74 @@ TEST(CrashDump, FixedBytesReadAsWrittenAndCutFilesAreReported) {
   EXPECT_EQ(RunTool(std::string(binary) + "/tools/tgdump/tgdump crash " + path, &output), 1);
   EXPECT_NE(output.find("signal: SIGSEGV"), std::string::npos) << output;
   EXPECT_NE(output.find("cut before the end section"), std::string::npos) << output;
+}
+
+namespace {
+
+void AppendSection(std::vector<uint8_t>& bytes, uint32_t tag, const std::string& payload) {
+  const uint32_t head[2] = {tag, uint32_t(payload.size())};
+  bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(head),
+               reinterpret_cast<const uint8_t*>(head) + 8);
+  bytes.insert(bytes.end(), payload.begin(), payload.end());
+}
+
+}  // namespace
+
+// Dumps come back from players: a crafted one must neither drive the terminal
+// (escape sequences in the log tail and in module paths) nor make the tool
+// open something that is not a file (a FIFO named as a module hangs a read).
+TEST(CrashDump, TgdumpEscapesControlsAndOpensOnlyRegularModuleFiles) {
+  CTempDir dir;
+  const std::string fifo = dir.path() + "/module.so";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string crafted = dir.path() + "/lib\x1b[2Jbad.so";
+  std::vector<uint8_t> bytes(kCrashDumpMagic, kCrashDumpMagic + 8);
+  AppendSection(bytes, CrashSectionMaps,
+                "1000-2000 r-xp 00000000 08:01 5   " + fifo + "\n" +
+                    "3000-4000 r-xp 00000000 08:01 6   " + crafted + "\n");
+  const uint64_t frames[] = {0x1100, 0x3100};
+  AppendSection(bytes, CrashSectionFrames,
+                std::string(reinterpret_cast<const char*>(frames), sizeof frames));
+  AppendSection(bytes, CrashSectionLogTail,
+                "before\x1b]0;owned\x07\x1b[2J\r\x9b"
+                "after\n");
+  AppendSection(bytes, CrashSectionEnd, "");
+  const std::string path = dir.path() + "/crafted.dmp";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  std::string output;
+  const char* binary = getenv("TG_BINARY_DIR");
+  ASSERT_NE(binary, nullptr);
+  // The bound only ends a tool that hangs on the FIFO (exit 124).
+  EXPECT_EQ(
+      RunTool("timeout 30 " + std::string(binary) + "/tools/tgdump/tgdump crash '" + path + "'",
+              &output),
+      0)
+      << output;
+  for (char control : {'\x1b', '\x07', '\r'})
+    EXPECT_EQ(output.find(control), std::string::npos) << int(control) << ": " << output;
+  EXPECT_NE(output.find("before\\x1b]0;owned\\x07\\x1b[2J\\x0d\\x9bafter\n"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find(fifo + "+0x100"), std::string::npos) << output;
+  EXPECT_NE(output.find("lib\\x1b[2Jbad.so+0x100"), std::string::npos) << output;
+}
+
+TEST(CrashDump, EscapingKeepsPrintableTextAndUtf8) {
+  const struct {
+    const char* text;
+    bool keepNewlines;
+    const char* printed;
+  } cases[] = {
+      {"plain text\tand a tab", false, "plain text\tand a tab"},
+      {"\xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd k\xc5\xaf\xc5\x88", false,
+       "\xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd k\xc5\xaf\xc5\x88"},
+      {"two\nlines\n", true, "two\nlines\n"},
+      {"two\nlines", false, "two\\x0alines"},
+      {"\x1b[31mred\x7f", true, "\\x1b[31mred\\x7f"},
+      {"c1 \xc2\x9b and \xc2\xa0", false, "c1 \\xc2\\x9b and \xc2\xa0"},
+      {"cut \xe2\x82 and lone \xff", false, "cut \\xe2\\x82 and lone \\xff"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EscapeControls(c.text, c.keepNewlines), c.printed) << c.text;
 }
