@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "persist/settings.h"
 #include "platform/crash_signals.h"
+#include "platform/file_probe.h"
 #include "platform/platform.h"
 #include "platform/process_run.h"
 
@@ -61,6 +62,34 @@ bool Retry(bool (*operation)(const std::string&, const std::string&), const std:
   return false;
 }
 
+// Only a regular file that begins with the dump's magic is handed over:
+// anything else in its place (a link, a FIFO, another file) is moved aside
+// with a warning, so that the next crash can still write its dump. False
+// when the fresh dump is not one.
+bool IsFreshDump(const TCrashForward& forward, const std::string& fresh,
+                 bool (*rename)(const std::string&, const std::string&),
+                 bool (*remove)(const std::string&)) {
+  std::string head;
+  if (ReadRegularFileStart(fresh, sizeof kCrashDumpMagic, head) &&
+      head == std::string(kCrashDumpMagic, sizeof kCrashDumpMagic))
+    return true;
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(fresh, error))) {
+    // The link itself goes; what it points to is not touched.
+    if (remove(fresh))
+      Log(LogWarning, "%s is a symbolic link, not a crash dump: removed", fresh.c_str());
+    else
+      Log(LogWarning, "Removing %s failed", fresh.c_str());
+    return false;
+  }
+  const std::string aside = forward.userDir + kCrashRejectedName;
+  if (rename(fresh, aside))
+    Log(LogWarning, "%s is not a crash dump: moved to %s", fresh.c_str(), aside.c_str());
+  else
+    Log(LogWarning, "Renaming %s to %s failed", fresh.c_str(), aside.c_str());
+  return false;
+}
+
 }  // namespace
 
 bool InstallCrashHandler(const std::string& userDir) {
@@ -76,7 +105,7 @@ void ForwardLastCrash(const TCrashForward& forward) {
   auto rename = forward.renameFile ? forward.renameFile : RenameWithFilesystem;
   auto remove = forward.removeFile ? forward.removeFile : RemoveWithFilesystem;
   const std::string fresh = forward.userDir + kCrashDumpName;
-  if (!Exists(fresh)) return;
+  if (!Exists(fresh) || !IsFreshDump(forward, fresh, rename, remove)) return;
 
   // Make room: the oldest archived dump goes while ten or more are kept.
   for (;;) {

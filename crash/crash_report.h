@@ -11,6 +11,8 @@ constexpr const char* kCrashProductTitle = "Dorno 7 Extra";
 constexpr const char* kCrashArchivePrefix = "Dorno7VV_v003_";
 constexpr const char* kCrashUploaderName = "SendException";
 constexpr int kCrashArchiveSlots = 10;
+// Where something in the fresh dump's place that is no dump is moved.
+constexpr const char* kCrashRejectedName = "_exception.rejected";
 
 // Installs the handler writing "_exception.dmp" into `userDir` (ending in
 // '/'); false when it cannot be set.
@@ -27,6 +29,9 @@ struct TCrashForward {
 };
 
 // Files a fresh dump and hands it to the uploader; warnings go to the log.
+// Only a regular file beginning with the dump's magic counts as one: a
+// symbolic link in its place is removed, anything else is renamed to
+// kCrashRejectedName. An uploader still running after the wait runs on.
 void ForwardLastCrash(const TCrashForward& forward);
 
 // The uploader's address for this run: the override when one is set, else

@@ -7,7 +7,7 @@
 enum TRunResult {
   RunNotStarted,  // missing, not executable, or the start failed
   RunEnded,       // ended within the wait; exitCode holds its status
-  RunTimedOut,    // still running at the bound; it is left alone
+  RunTimedOut,    // still running at the bound; it runs on and is reaped when it ends
 };
 
 // Starts argv[0] with exactly these arguments and waits up to `waitMs`.

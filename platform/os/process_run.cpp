@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 extern char** environ;
 
@@ -30,7 +31,16 @@ TRunResult RunProgram(const std::vector<std::string>& argv, int waitMs, int& exi
     if (done < 0 && errno != EINTR) return RunEnded;
     clock_gettime(CLOCK_MONOTONIC, &now);
     long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-    if (elapsed >= waitMs) return RunTimedOut;
+    if (elapsed >= waitMs) {
+      // Left running, but its status is collected when it ends, so that no
+      // zombie stays behind for the rest of the game.
+      std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+      }).detach();
+      return RunTimedOut;
+    }
     struct timespec step = {0, 10 * 1000 * 1000};
     nanosleep(&step, nullptr);
   }
