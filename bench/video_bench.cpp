@@ -3,17 +3,21 @@
 // pipeline (the clip decoder's thread decoding and converting to RGBA, each
 // picture uploaded into the player's texture) against a plain loop of
 // libavcodec decoding and sws_scale to RGBA of the same clip, nothing else.
-// Goal: the player at most 1.1 x the plain loop (ratio in the "ratio" counter).
+// Goal: the player at most 1.1 x the plain loop, the median over rounds
+// that run the two in turn (counter "interleaved_x").
 
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/video_codec.h"
 
@@ -32,7 +36,6 @@ struct TSetup {
   SDL_GLContext context = nullptr;
   GLuint texture = 0;
   bool ok = false;
-  double plainSeconds = 0;  // the last plain run, for the ratio
 };
 
 TSetup& Setup() {
@@ -117,59 +120,75 @@ int PlainDecode(const std::string& path, std::vector<uint8_t>& rgba) {
   return frames;
 }
 
-void BM_PlainDecodeAndConvert(benchmark::State& state) {
+// The player's pipeline once through the clip; returns the pictures shown.
+int PlayerDecodeConvertUpload(TSetup& s) {
+  std::string error;
+  std::unique_ptr<IClipDecoder> decoder = OpenClipDecoder(s.clip, error);
+  if (!decoder) return -1;
+  int frames = 0;
+  TVideoPicture picture;
+  int64_t time = 0;
+  glBindTexture(GL_TEXTURE_2D, s.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (;;) {
+    if (decoder->NextPicture(picture)) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE,
+                      picture.rgba.data());
+      ++frames;
+    } else if (decoder->Finished() && !decoder->PeekPictureTime(time)) {
+      break;
+    } else {
+      decoder->WaitForData(100);
+    }
+  }
+  glFinish();
+  return frames;
+}
+
+double Seconds(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Rounds of one plain run then one player run, so that a busy machine slows
+// both alike; each round gives a ratio and the counter is their median.
+void BM_PlayerAgainstPlainInterleaved(benchmark::State& state) {
   TSetup& s = Setup();
   if (!s.ok) return state.SkipWithError("no clip or no GL context");
   std::vector<uint8_t> rgba;
-  int frames = 0;
-  double seconds = 0;
+  int plainFrames = 0, playerFrames = 0;
+  std::vector<double> ratios, plain, player;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    frames = PlainDecode(s.clip, rgba);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(rgba.data());
-  }
-  s.plainSeconds = seconds / double(state.iterations());
-  state.counters["frames"] = frames;
-}
-
-void BM_PlayerDecodeConvertUpload(benchmark::State& state) {
-  TSetup& s = Setup();
-  if (!s.ok) return state.SkipWithError("no clip or no GL context");
-  int frames = 0;
-  double seconds = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    std::string error;
-    std::unique_ptr<IClipDecoder> decoder = OpenClipDecoder(s.clip, error);
-    frames = 0;
-    TVideoPicture picture;
-    int64_t time = 0;
-    glBindTexture(GL_TEXTURE_2D, s.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (;;) {
-      if (decoder->NextPicture(picture)) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE,
-                        picture.rgba.data());
-        ++frames;
-      } else if (decoder->Finished() && !decoder->PeekPictureTime(time)) {
-        break;
-      } else {
-        decoder->WaitForData(100);
-      }
+    for (int round = 0; round < 9; ++round) {
+      const double a = Seconds([&] { plainFrames = PlainDecode(s.clip, rgba); });
+      benchmark::DoNotOptimize(rgba.data());
+      const double b = Seconds([&] { playerFrames = PlayerDecodeConvertUpload(s); });
+      plain.push_back(a);
+      player.push_back(b);
+      ratios.push_back(b / a);
     }
-    glFinish();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["frames"] = frames;
-  if (s.plainSeconds > 0)
-    state.counters["ratio"] = seconds / double(state.iterations()) / s.plainSeconds;
+  if (plainFrames != kFrames || playerFrames != kFrames)
+    return state.SkipWithError("a decode lost pictures");
+  std::vector<double> sorted = ratios;
+  std::sort(sorted.begin(), sorted.end());
+  state.counters["frames"] = playerFrames;
+  state.counters["plain_ms"] = 1000 * Median(plain);
+  state.counters["player_ms"] = 1000 * Median(player);
+  state.counters["interleaved_x"] = Median(ratios);
+  state.counters["lowest_x"] = sorted.front();
+  state.counters["highest_x"] = sorted.back();
 }
 }  // namespace
 
-BENCHMARK(BM_PlainDecodeAndConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
-BENCHMARK(BM_PlayerDecodeConvertUpload)
+BENCHMARK(BM_PlayerAgainstPlainInterleaved)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3);
+    ->UseRealTime();
 BENCHMARK_MAIN();

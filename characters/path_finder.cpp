@@ -61,8 +61,10 @@ class CPathSearch {
     const size_t cells = static_cast<size_t>(w_) * h_;
     grid_.visited.resize(cells);
     const uint8_t* bytes = grid_.Cells();
-    for (size_t i = 0; i < cells; ++i) grid_.visited[i] = bytes[i] ? kFree : kBlocked;
-    visited_ = grid_.visited.data();
+    uint8_t* visited = grid_.visited.data();
+    static_assert(kFree == 0 && kBlocked == 1);
+    for (size_t i = 0; i < cells; ++i) visited[i] = static_cast<uint8_t>(bytes[i] == 0);
+    visited_ = visited;
     grid_.seedStack.clear();
     grid_.seedStack.reserve(5 * kMaxPathSeeds);
     grid_.path.clear();
@@ -449,13 +451,11 @@ int FindPath(WalkGrid& grid, int fromX, int fromY, int toX, int toY, PathOutcome
   int bestLength = -1;
   OfferCandidates(grid, RawPath(grid), true, best, bestLength);
 
-  // The backward search only adds candidates when it reached its target: a
-  // failed one would offer the straight line through blocked cells.
-  if (search.Run(goal, start, start, goal))
-    OfferCandidates(grid, RawPath(grid), false, best, bestLength);
-
   // The scanline search follows walls and can wander far round obstacles;
-  // the smoothed shortest way replaces it when it is clearly shorter.
+  // the smoothed shortest way replaces it when it is clearly shorter. A
+  // search backward from the goal would only add scanline candidates, which
+  // the shortest way already bounds (the path is never more than 5 % longer
+  // than it), so it is not run.
   if (bestLength >= 0) {
     const std::vector<TCell> shortest = ShortestCells(grid, start, goal);
     std::vector<TCell> smoothed;
