@@ -6,14 +6,17 @@
 //   against a naive loop over each triangle's edges with a neighbour map;
 //   goal <= 1.0 x.
 // - a frame of three skinned characters (5000 triangles, 40 bones each)
-//   drawn by the draw list on llvmpipe against a minimal GL loop drawing the
-//   same triangles, already skinned, from plain arrays; goal <= 1.3 x.
-// The ratios are the "ratio" counters (CPU time of the whole process).
+//   drawn by the draw list on llvmpipe against a fair minimal GL loop that
+//   skins by hand and draws each character at its own place; goal <= 1.1 x
+//   (counter frame_vs_fair_x).
+// The other ratios are the "ratio" counters (CPU time of the whole process).
 
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "engine/engine_clock.h"
 #include "engine/event_queue.h"
 #include "platform/test/test_platform.h"
 #include "render/draw_list.h"
@@ -203,8 +207,9 @@ void BM_Silhouette(benchmark::State& state) {
   }
 }
 
-// A skinned sheet of 50 x 50 quads (5000 triangles) under 40 bones.
-std::vector<uint8_t> CharacterBody() {
+// A skinned sheet of 50 x 50 quads (5000 triangles) under 40 bones, its
+// left and right halves of two materials.
+TModelWriteSpec CharacterBody() {
   TModelWriteSpec spec;
   spec.materials.resize(2);
   spec.hasMesh = true;
@@ -223,11 +228,19 @@ std::vector<uint8_t> CharacterBody() {
     for (int x = 0; x < n; ++x) {
       const uint16_t a = uint16_t(y * (n + 1) + x), b = uint16_t(a + 1), c = uint16_t(a + n + 1),
                      d = uint16_t(c + 1);
-      for (uint16_t i : {a, b, d, a, d, c}) spec.indices.push_back(i);
+      // Clockwise on the screen: the 3D passes cull counter-clockwise faces.
+      for (uint16_t i : {a, d, b, a, c, d}) spec.indices.push_back(i);
     }
-  return WriteModelFile(spec);
+  return spec;
 }
 
+// A frame of three characters, each at its own place, 40 ms of engine time
+// apart: the draw list (bones evaluated in the update pass, skinned and
+// drawn in the draw pass) against a fair minimal loop that evaluates the
+// same two-key animation, skins the body's vertices by hand into one array
+// and draws each material's triangles with one call, under the same GL
+// state. Counter frame_vs_fair_x: engine over minimal, CPU time of the
+// whole process (llvmpipe's threads included).
 void BM_FrameOfThreeCharacters(benchmark::State& state) {
   Setup();
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -248,52 +261,124 @@ void BM_FrameOfThreeCharacters(benchmark::State& state) {
   projection.m[3][2] = -0.5f, projection.m[2][3] = 1;
   SetCamera(viewMatrix, projection);
   RenderHooks().loadCameraMatrices = LoadCameraMatrices;
-  std::vector<uint8_t> bytes = CharacterBody();
+  const TModelWriteSpec spec = CharacterBody();
+  std::vector<uint8_t> bytes = WriteModelFile(spec);
   CResourceSkinn body(-1, bytes.data(), bytes.size());
   std::vector<TSkinAnimBone> anim(kBones);
   for (int b = 0; b < kBones; ++b)
     anim[size_t(b)].keys = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
-                            {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.01f * float(b), 0, 0}};
-  std::vector<uint8_t> file = WriteSkinAnimation({0, 1000}, anim);
+                            {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.01f * float(b), 0, 0.02f * float(b)}};
+  const int keyTimes[2] = {0, 1000};
+  std::vector<uint8_t> file = WriteSkinAnimation({keyTimes[0], keyTimes[1]}, anim);
+  std::vector<TMatrix4> places;
   std::vector<std::unique_ptr<CRenderSkinn>> characters;
   for (int i = 0; i < 3; ++i) {
+    places.push_back(TMatrix4::Translate(1.1f * float(i - 1), 0, -1));
     characters.push_back(std::make_unique<CRenderSkinn>(&body));
-    characters.back()->SetModelMatrix(TMatrix4::Translate(float(i) - 1, 0, -1));
+    characters.back()->SetModelMatrix(places.back());
     characters.back()->SetAnimationData(file.data(), file.size(), true, 0);
   }
+  CTestPlatform& platform = InstallTestPlatform();
+  ResetEngineClock();
+  auto frameStart = [&] {
+    platform.now += 40;
+    AdvanceEngineClock();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
   auto engine = [&] {
-    // The update pass evaluates the bones, the draw pass skins and draws.
+    frameStart();
     DrawList().UpdatePass();
     DrawList().DrawPass();
     glFinish();
   };
-  engine();
-  // The minimal loop: the same skinned vertices and indices per material.
-  CResourceItemSkinn* item = body.Item();
-  const TSkinMeshItem& mesh = item->meshes[2];
+  // The minimal loop's body: the source vertices as plain arrays, the
+  // triangles' indices grouped by material.
+  const int stride = 44, vertexCount = spec.vertexCount;
+  std::vector<THandVertex> hand(static_cast<size_t>(vertexCount));
+  for (int v = 0; v < vertexCount; ++v) {
+    const uint8_t* src = spec.vertices.data() + size_t(v) * stride;
+    THandVertex& o = hand[size_t(v)];
+    memcpy(o.p, src, 12);
+    memcpy(o.n, src + 12, 12);
+    for (int k = 0; k < 3; ++k) o.bones[k] = src[32 + k];
+    memcpy(o.w, src + 36, 8);
+    o.w[2] = 1 - o.w[0] - o.w[1];
+  }
+  std::vector<std::vector<uint16_t>> byMaterial(2);
+  for (size_t t = 0; t + 2 < spec.indices.size(); t += 3) {
+    const int material = spec.vertices[size_t(spec.indices[t]) * stride + 35];
+    for (int k = 0; k < 3; ++k) byMaterial[size_t(material)].push_back(spec.indices[t + size_t(k)]);
+  }
+  std::vector<float> skinned(size_t(vertexCount) * 6);
+  int handStart = -1;
   auto minimal = [&] {
+    frameStart();
+    const int now = EngineClock();
+    if (handStart < 0) handStart = now;
+    const float f = float((now - handStart) % keyTimes[1]) / float(keyTimes[1]);
     glMatrixMode(GL_PROJECTION);
     LoadCameraMatrices();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
     glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 44, mesh.vertices.data.data());
-    glNormalPointer(GL_FLOAT, 44, mesh.vertices.data.data() + 12);
-    for (int i = 0; i < 3; ++i) {
-      glMatrixMode(GL_MODELVIEW);
-      glLoadIdentity();
-      for (const std::vector<TSkinBatch>& list : mesh.batches)
-        for (const TSkinBatch& batch : list)
-          glDrawElements(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT,
-                         mesh.indices.data.data() + size_t(batch.firstIndex) * 2);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 24, skinned.data());
+    glNormalPointer(GL_FLOAT, 24, skinned.data() + 3);
+    for (const TMatrix4& place : places) {
+      TMatrix4 bones[kBones];
+      for (int b = 0; b < kBones; ++b) {
+        const std::array<float, 12>& k0 = anim[size_t(b)].keys[0];
+        const std::array<float, 12>& k1 = anim[size_t(b)].keys[1];
+        std::array<float, 12> key;
+        for (int e = 0; e < 12; ++e)
+          key[size_t(e)] = k0[size_t(e)] + (k1[size_t(e)] - k0[size_t(e)]) * f;
+        bones[b] = KeyToMatrix(key).Then(place);
+      }
+      for (int v = 0; v < vertexCount; ++v) {
+        const THandVertex& hv = hand[size_t(v)];
+        float op[3] = {0, 0, 0}, on[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+          const float(*m)[4] = bones[hv.bones[k]].m;
+          for (int c = 0; c < 3; ++c) {
+            op[c] +=
+                hv.w[k] * (hv.p[0] * m[0][c] + hv.p[1] * m[1][c] + hv.p[2] * m[2][c] + m[3][c]);
+            on[c] += hv.w[k] * (hv.n[0] * m[0][c] + hv.n[1] * m[1][c] + hv.n[2] * m[2][c]);
+          }
+        }
+        memcpy(&skinned[size_t(v) * 6], op, 12);
+        memcpy(&skinned[size_t(v) * 6 + 3], on, 12);
+      }
+      for (const std::vector<uint16_t>& list : byMaterial)
+        glDrawElements(GL_TRIANGLES, GLsizei(list.size()), GL_UNSIGNED_SHORT, list.data());
     }
     glFinish();
   };
+  // Both draw the same pixels, or the times compare nothing.
+  auto covered = [&] {
+    std::vector<float> depth(size_t(w) * h);
+    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    return int(std::count_if(depth.begin(), depth.end(), [](float d) { return d < 1; }));
+  };
+  engine();
+  const int engineCovered = covered();
+  minimal();
+  const int minimalCovered = covered();
+  state.counters["engine_pixels"] = engineCovered;
+  state.counters["fair_pixels"] = minimalCovered;
   for (auto _ : state) {
     std::vector<TRatioTimes> t = TimeSideBySide({engine, minimal}, 9, 3);
     state.counters["engine_ms"] = t[0].cpuMs;
-    state.counters["minimal_ms"] = t[1].cpuMs;
-    state.counters["ratio"] = t[0].cpuMs / t[1].cpuMs;
+    state.counters["fair_ms"] = t[1].cpuMs;
+    state.counters["frame_vs_fair_x"] = t[0].cpuMs / t[1].cpuMs;
+    state.counters["engine_wall_ms"] = t[0].wallMs;
+    state.counters["fair_wall_ms"] = t[1].wallMs;
   }
   characters.clear();
   SDL_GL_DeleteContext(context);

@@ -65,26 +65,6 @@ void NormalMatrix(const TMatrix4& m, float out[3][3]) {
   out[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) * k;
 }
 
-// Bones and weights of a skinned vertex of `kind` at `v`.
-int Influences(const uint8_t* v, int kind, int bones[3], float weights[3]) {
-  bones[0] = v[32];
-  if (kind == 1) {
-    weights[0] = 1;
-    return 1;
-  }
-  bones[1] = v[33];
-  if (kind == 2) {
-    weights[0] = ReadFloat(v + 36);
-    weights[1] = 1 - weights[0];
-    return 2;
-  }
-  bones[2] = v[34];
-  weights[0] = ReadFloat(v + 36);
-  weights[1] = ReadFloat(v + 40);
-  weights[2] = 1 - weights[0] - weights[1];
-  return 3;
-}
-
 }  // namespace
 
 bool ReadSkinAnimation(const uint8_t* data, size_t size, TSkinAnimation& out) {
@@ -205,7 +185,7 @@ std::unique_ptr<CResourceItemSkinn> CResourceSkinn::BuildItem(const TModelFile& 
       }
       if (!batch || material != batchMaterial ||
           batch->palette.size() + size_t(addedCount) > size_t(kMaxPalette)) {
-        out.batches[size_t(material)].push_back({int(indices.size()), 0, {}});
+        out.batches[size_t(material)].push_back({int(indices.size()), 0, {}, out.vertexCount, 0});
         batch = &out.batches[size_t(material)].back();
         batchMaterial = material;
         ++batchSerial;
@@ -233,6 +213,7 @@ std::unique_ptr<CResourceItemSkinn> CResourceSkinn::BuildItem(const TModelFile& 
                 uint8_t(std::find(batch->palette.begin(), batch->palette.end(), v[32 + b]) -
                         batch->palette.begin());
           out.vertexBatch.push_back(batchSerial);
+          ++batch->vertexCount;
         }
         indices.push_back(uint16_t(copyOf[size_t(source)]));
       }
@@ -246,6 +227,17 @@ std::unique_ptr<CResourceItemSkinn> CResourceSkinn::BuildItem(const TModelFile& 
       out = TSkinMeshItem{};
       continue;
     }
+    // One material's batches next to each other: drawn in that order
+    // anyway, they then take one call.
+    std::vector<uint16_t> grouped;
+    grouped.reserve(indices.size());
+    for (std::vector<TSkinBatch>& list : out.batches)
+      for (TSkinBatch& b : list) {
+        const auto from = indices.begin() + b.firstIndex;
+        b.firstIndex = int(grouped.size());
+        grouped.insert(grouped.end(), from, from + b.indexCount);
+      }
+    indices.swap(grouped);
     out.vertices.kind = VertexFull32 + m.kind;
     out.vertices.count = out.vertexCount;
     out.vertices.data = out.rest;
@@ -253,7 +245,6 @@ std::unique_ptr<CResourceItemSkinn> CResourceSkinn::BuildItem(const TModelFile& 
     out.indices.count = int(indices.size());
     out.indices.data.resize(indices.size() * 2);
     if (!indices.empty()) memcpy(out.indices.data.data(), indices.data(), out.indices.data.size());
-    out.stamp.assign(size_t(out.vertexCount), 0);
   }
   return item;
 }
@@ -460,70 +451,124 @@ void CRenderSkinn::EvaluateBones(int now) {
   }
 }
 
-void CRenderSkinn::SkinRange(TSkinMeshItem& mesh, const TSkinBatch& batch, uint32_t stamp) {
-  // The palette's position and normal matrices.
-  TMatrix4 position[kMaxPalette];
-  float normal[kMaxPalette][3][3];
-  const size_t entries = std::min(batch.palette.size(), size_t(kMaxPalette));
-  for (size_t e = 0; e < entries; ++e) {
-    const int bone = batch.palette[e];
+void CRenderSkinn::PrepareSkinMatrices() {
+  for (int b = 0; b < kMaxBones; ++b) {
+    float* out = skinMatrices_[b];
+    const float(*m)[4] = bones_[b].m;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 3; ++c) out[r * 3 + c] = m[r][c];
+    float normal[3][3];
+    NormalMatrix(bones_[b], normal);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) out[12 + r * 3 + c] = normal[r][c];
+    for (int i = 21; i < 24; ++i) out[i] = 0;
+  }
+}
+
+namespace {
+
+// Skins `count` vertices of mesh kind `kKind`: the influences' matrices are
+// blended by weight (whole vectors of 24 floats), then the position and the
+// normal transformed once; `palette` holds each palette position's matrices.
+template <int kKind>
+void SkinVertices(const uint8_t* src, uint8_t* dst, int count, const float* const* palette,
+                  int entries) {
+  constexpr int stride = kKind == 1 ? 36 : kKind == 2 ? 40 : 44;
+  const int lastEntry = entries - 1;
+  for (int v = 0; v < count; ++v, src += stride, dst += stride) {
+    float p[3], q[3];
+    memcpy(p, src, 12);
+    memcpy(q, src + 12, 12);
+    alignas(32) float m[24];
+    const float* a = palette[std::min<int>(src[32], lastEntry)];
+    if constexpr (kKind == 1) {
+      for (int i = 0; i < 24; ++i) m[i] = a[i];
+    } else {
+      float w[3];
+      memcpy(w, src + 36, 4);
+      const float* b = palette[std::min<int>(src[33], lastEntry)];
+      if constexpr (kKind == 2) {
+        w[1] = 1 - w[0];
+        for (int i = 0; i < 24; ++i) m[i] = w[0] * a[i] + w[1] * b[i];
+      } else {
+        memcpy(w + 1, src + 40, 4);
+        w[2] = 1 - w[0] - w[1];
+        const float* c = palette[std::min<int>(src[34], lastEntry)];
+        for (int i = 0; i < 24; ++i) m[i] = w[0] * a[i] + w[1] * b[i] + w[2] * c[i];
+      }
+    }
+    float out[6];
+    for (int c = 0; c < 3; ++c) {
+      out[c] = p[0] * m[c] + p[1] * m[3 + c] + p[2] * m[6 + c] + m[9 + c];
+      out[3 + c] = q[0] * m[12 + c] + q[1] * m[15 + c] + q[2] * m[18 + c];
+    }
+    memcpy(dst, out, 24);
+  }
+}
+
+}  // namespace
+
+void CRenderSkinn::SkinRange(TSkinMeshItem& mesh, const TSkinBatch& batch) {
+  const float* palette[kMaxPalette];
+  const int entries = int(std::min(batch.palette.size(), size_t(kMaxPalette)));
+  for (int e = 0; e < entries; ++e) {
+    const int bone = batch.palette[size_t(e)];
     if (bone >= kMaxBones) {
       // Only 60 bone blocks exist: a higher index addresses none.
       Log(LogFatal, "Bad matrix index %i", bone);
       return;
     }
-    position[e] = bones_[bone];
-    NormalMatrix(bones_[bone], normal[e]);
+    palette[e] = skinMatrices_[bone];
   }
+  const int first = std::clamp(batch.firstVertex, 0, mesh.vertexCount);
+  const int count = std::min(batch.vertexCount, mesh.vertexCount - first);
+  if (entries == 0 || count <= 0) return;
   const int stride = ModelVertexSize(mesh.kind);
-  const uint16_t* indices = reinterpret_cast<const uint16_t*>(mesh.indices.data.data());
-  for (int i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; ++i) {
-    const int v = indices[i];
-    if (mesh.stamp[size_t(v)] == stamp) continue;
-    mesh.stamp[size_t(v)] = stamp;
-    const uint8_t* src = mesh.rest.data() + size_t(v) * size_t(stride);
-    float* dst = reinterpret_cast<float*>(mesh.vertices.data.data() + size_t(v) * size_t(stride));
-    int bones[3];
-    float weights[3];
-    const int n = Influences(src, mesh.kind, bones, weights);
-    float p[3], q[3];
-    memcpy(p, src, 12);
-    memcpy(q, src + 12, 12);
-    float op[3] = {0, 0, 0}, on[3] = {0, 0, 0};
-    for (int k = 0; k < n; ++k) {
-      const size_t e = std::min<size_t>(size_t(bones[k]), entries - 1);
-      const float(*m)[4] = position[e].m;
-      const float(*nm)[3] = normal[e];
-      const float w = weights[k];
-      for (int c = 0; c < 3; ++c) {
-        op[c] += w * (p[0] * m[0][c] + p[1] * m[1][c] + p[2] * m[2][c] + m[3][c]);
-        on[c] += w * (q[0] * nm[0][c] + q[1] * nm[1][c] + q[2] * nm[2][c]);
-      }
-    }
-    memcpy(dst, op, 12);
-    memcpy(dst + 3, on, 12);
+  const uint8_t* src = mesh.rest.data() + size_t(first) * size_t(stride);
+  uint8_t* dst = mesh.vertices.data.data() + size_t(first) * size_t(stride);
+  switch (mesh.kind) {
+    case 1:
+      SkinVertices<1>(src, dst, count, palette, entries);
+      break;
+    case 2:
+      SkinVertices<2>(src, dst, count, palette, entries);
+      break;
+    default:
+      SkinVertices<3>(src, dst, count, palette, entries);
   }
 }
 
 void CRenderSkinn::SkinAll() {
   CResourceItemSkinn* item = body_ ? body_->Item() : nullptr;
   if (!item) return;
-  ++drawStamp_;
+  PrepareSkinMatrices();
   for (TSkinMeshItem& mesh : item->meshes) {
     if (!mesh.present) continue;
     for (const std::vector<TSkinBatch>& list : mesh.batches)
       for (const TSkinBatch& batch : list)
-        if (!batch.palette.empty()) SkinRange(mesh, batch, drawStamp_);
+        if (!batch.palette.empty()) SkinRange(mesh, batch);
   }
 }
 
 void CRenderSkinn::Update() { EvaluateBones(EngineClock()); }
 
+namespace {
+
+void DrawSkinned(const TSkinMeshItem& mesh, int first, int count, bool gl) {
+  if (!gl) return;
+  BindVertexBuffer(mesh.vertices);
+  BindVertexBuffer(mesh.indices);
+  DrawRange(first, count);
+  DrawList().CountDraw(count);
+}
+
+}  // namespace
+
 void CRenderSkinn::Draw() {
   if (!body_) return;
   CResourceItemSkinn* item = body_->Item();
   if (!item) return;
-  ++drawStamp_;
+  PrepareSkinMatrices();
   const bool gl = DrawList().GlEnabled();
   if (gl) {
     LoadMatrices(TMatrix4::Identity(), false);
@@ -545,15 +590,21 @@ void CRenderSkinn::Draw() {
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
       }
+      // Skinned on the CPU, the batches of a material need no palette of
+      // their own in GL: their vertices are skinned, then drawn in one
+      // call over their adjoining indices.
+      int first = -1, count = 0;
       for (const TSkinBatch& batch : mesh.batches[size_t(m)]) {
         if (batch.palette.empty()) continue;
-        SkinRange(mesh, batch, drawStamp_);
-        if (!gl) continue;
-        BindVertexBuffer(mesh.vertices);
-        BindVertexBuffer(mesh.indices);
-        DrawRange(batch.firstIndex, batch.indexCount);
-        DrawList().CountDraw(batch.indexCount);
+        SkinRange(mesh, batch);
+        if (first >= 0 && batch.firstIndex != first + count) {
+          DrawSkinned(mesh, first, count, gl);
+          first = -1;
+        }
+        if (first < 0) first = batch.firstIndex, count = 0;
+        count += batch.indexCount;
       }
+      if (first >= 0) DrawSkinned(mesh, first, count, gl);
     }
   }
   item->locked = false;

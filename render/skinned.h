@@ -46,16 +46,20 @@ bool ReadSkinAnimation(const uint8_t* data, size_t size, TSkinAnimation& out);
 TMatrix4 KeyToMatrix(const std::array<float, 12>& key);
 
 // One draw of a run of triangles under one palette of at most 200 bones.
+// Its vertex copies are its own: a batch skins the run of them it holds.
 struct TSkinBatch {
   int firstIndex = 0;
   int indexCount = 0;
   std::vector<uint8_t> palette;  // bone indexes, addressed by the vertices
+  int firstVertex = 0;
+  int vertexCount = 0;
 };
 
 // Per mesh kind 1..3: the rest vertices with palette positions for bones,
-// the skinned copy drawn from, 16-bit indices and the batches by material.
-// A mesh whose copies need more than 16-bit indices is left out (not
-// present) with a warning.
+// the skinned copy drawn from, 16-bit indices and the batches by material;
+// the indices of one material's batches follow each other, so that a
+// material draws with one call. A mesh whose copies need more than 16-bit
+// indices is left out (not present) with a warning.
 constexpr int kMaxSkinCopies = 65536;
 struct TSkinMeshItem {
   bool present = false;
@@ -66,7 +70,6 @@ struct TSkinMeshItem {
   TVertexBuffer indices;                         // kind 1
   std::vector<int> vertexBatch;                  // the batch a vertex belongs to
   std::vector<std::vector<TSkinBatch>> batches;  // by material
-  std::vector<uint32_t> stamp;                   // the draw that skinned a vertex
 };
 
 class CResourceItemSkinn : public CResourceItem {
@@ -156,14 +159,18 @@ class CRenderSkinn : public CRenderBase {
   void ResetLayer(TLayer& layer, bool loop);
   // The layer's key and fraction at `now`, advancing it.
   void Advance(int index, int now, int& key, float& h);
-  void SkinRange(TSkinMeshItem& mesh, const TSkinBatch& batch, uint32_t stamp);
+  // The bones as blendable position and normal matrices, once per draw.
+  void PrepareSkinMatrices();
+  void SkinRange(TSkinMeshItem& mesh, const TSkinBatch& batch);
 
   int fileId_ = -1;
   CResourceSkinn* body_ = nullptr;
   TMatrix4 model_ = TMatrix4::Identity();
   TMatrix4 bones_[kMaxBones];
   TLayer layers_[kAnimLayers];
-  uint32_t drawStamp_ = 0;
+  // Per bone: the 3 x 4 position rows (12 floats), then the 3 x 3 normal
+  // matrix (9), padded to 24 so that weights blend whole vectors.
+  alignas(32) float skinMatrices_[kMaxBones][24];
   void (*phaseHook_)(void*, int, int) = nullptr;
   void* phaseData_ = nullptr;
 };

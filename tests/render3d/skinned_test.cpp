@@ -225,16 +225,101 @@ TEST(Skinned, CopiesPast16BitIndicesLeaveTheMeshOut) {
     ASSERT_EQ(mesh.present, c.kept) << c.triangles;
     if (!c.kept) continue;
     ASSERT_EQ(mesh.vertexCount, 3 * c.triangles);
-    // Every index names the copy of the vertex the triangle was made of.
+    // Every index names the copy of the vertex the triangle was made of;
+    // a material's triangles come together, each in the file's order.
     const uint16_t* indices = reinterpret_cast<const uint16_t*>(mesh.indices.data.data());
     ASSERT_EQ(mesh.indices.count, 3 * c.triangles);
+    std::vector<int> order;
+    for (int material = 0; material < 2; ++material)
+      for (int t = material; t < c.triangles; t += 2) order.push_back(t);
     int wrong = 0;
-    for (int t = 0; t < c.triangles; ++t) {
+    for (int k = 0; k < c.triangles; ++k) {
       float x = 0;
-      memcpy(&x, mesh.rest.data() + size_t(indices[3 * t + 2]) * 36, 4);
-      wrong += x != float(t + 1);
+      memcpy(&x, mesh.rest.data() + size_t(indices[3 * k + 2]) * 36, 4);
+      wrong += x != float(order[size_t(k)] + 1);
     }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(Skinned, CharactersSharingABodySkinItAtTheirOwnPlaces) {
+  CResourceCache cache(50000000);
+  DrawList().SetGlEnabled(false);
+  std::vector<uint8_t> body = SkinnedTriangle(3, {1, 2, 0}, {0.5f, 0.25f});
+  CResourceSkinn skin(-1, body.data(), body.size());
+  std::vector<uint8_t> anim = MoveAnim(3, {0}, {Translation(0, 0, 0)});
+  CRenderSkinn a(&skin), b(&skin);
+  a.SetModelMatrix(TMatrix4::Translate(10, 0, 0));
+  b.SetModelMatrix(TMatrix4::Translate(0, 20, 0));
+  for (CRenderSkinn* r : {&a, &b}) {
+    r->SetAnimationData(anim.data(), anim.size(), true, 0);
+    r->EvaluateBones(0);
+  }
+  const TSkinMeshItem& mesh = skin.Item()->meshes[2];
+  // Each draw skins the shared vertices anew, however often either drew.
+  for (int round = 0; round < 2; ++round) {
+    a.SkinAll();
+    EXPECT_FLOAT_EQ(At(mesh.vertices.data, 1, 44, 0), 11.0f) << round;
+    EXPECT_FLOAT_EQ(At(mesh.vertices.data, 1, 44, 1), 0.0f) << round;
+    b.SkinAll();
+    EXPECT_FLOAT_EQ(At(mesh.vertices.data, 1, 44, 0), 1.0f) << round;
+    EXPECT_FLOAT_EQ(At(mesh.vertices.data, 2, 44, 1), 21.0f) << round;
+  }
+}
+
+TEST(Skinned, AMaterialsBatchesAdjoinInTheIndicesAndEveryVertexIsSkinned) {
+  CResourceCache cache(50000000);
+  DrawList().SetGlEnabled(false);
+  // Triangles of materials 0, 1, 0, 1, ...: each change of material closes
+  // a batch, so each material has sixty, interleaved in the file's order.
+  TModelWriteSpec spec;
+  spec.materials.resize(2);
+  spec.hasMesh = true;
+  spec.meshKind = 2;
+  const float n[3] = {0, 0, 1}, w[2] = {0.75f, 0};
+  const int triangles = 120;
+  for (int t = 0; t < triangles; ++t)
+    for (int k = 0; k < 3; ++k) {
+      const float p[3] = {float(t), float(k), 0};
+      const int bone[3] = {(t * 2 + k) % 50, (t * 3 + k + 1) % 50, 0};
+      AppendSkinnedVertex(spec.vertices, 2, p, n, 0, 0, bone, t % 2, w);
+      spec.indices.push_back(uint16_t(spec.vertexCount++));
+    }
+  std::vector<uint8_t> bytes = WriteModelFile(spec);
+  CResourceSkinn skin(-1, bytes.data(), bytes.size());
+  const TSkinMeshItem& mesh = skin.Item()->meshes[1];
+  int next = 0, vertices = 0;
+  for (int m = 0; m < 2; ++m) {
+    ASSERT_FALSE(mesh.batches[size_t(m)].empty());
+    for (const TSkinBatch& batch : mesh.batches[size_t(m)]) {
+      EXPECT_EQ(batch.firstIndex, next) << "material " << m;
+      next += batch.indexCount;
+      vertices += batch.vertexCount;
+      const uint16_t* index = reinterpret_cast<const uint16_t*>(mesh.indices.data.data());
+      for (int i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; ++i) {
+        EXPECT_GE(index[i], batch.firstVertex);
+        EXPECT_LT(index[i], batch.firstVertex + batch.vertexCount);
+        // The copy's source triangle is of this material: x holds its number.
+        EXPECT_EQ(int(At(mesh.rest, index[i], 40, 0)) % 2, m);
+      }
+    }
+  }
+  EXPECT_EQ(next, triangles * 3);
+  EXPECT_EQ(vertices, mesh.vertexCount);
+  // Bone b moves by (b, 100 b, 0): every vertex lands where its two bones
+  // put it, 0.75 and 0.25.
+  std::vector<TSkinAnimBone> bones(50);
+  for (int b = 0; b < 50; ++b) bones[size_t(b)].keys = {Translation(float(b), 100.0f * b, 0)};
+  std::vector<uint8_t> anim = WriteSkinAnimation({0}, bones);
+  CRenderSkinn render(&skin);
+  render.SetAnimationData(anim.data(), anim.size(), true, 0);
+  render.EvaluateBones(0);
+  render.SkinAll();
+  for (int v = 0; v < mesh.vertexCount; ++v) {
+    const int t = int(At(mesh.rest, v, 40, 0)), k = int(At(mesh.rest, v, 40, 1));
+    const float move = 0.75f * float((t * 2 + k) % 50) + 0.25f * float((t * 3 + k + 1) % 50);
+    EXPECT_FLOAT_EQ(At(mesh.vertices.data, v, 40, 0), float(t) + move) << v;
+    EXPECT_FLOAT_EQ(At(mesh.vertices.data, v, 40, 1), float(k) + 100 * move) << v;
   }
 }
 
