@@ -12,15 +12,9 @@
 #include "scene/scene_node.h"
 #include "scene/scene_objects.h"
 
-const char* const kHeroName = "Dorno";
-const char* const kVirtualHeroNode = "virt_Dorno";
-const char* const kVirtualHeroScene = "Doma";
-
 namespace {
 
-const char* const kMusicNodes[] = {"Mus_Venkov", "Mus_Londyn", "Mus_Oscari"};
-const char* const kFadeNodes[] = {"FadeOut", "FadeOutFast", "FadeIn", "FadeInFast"};
-const char* const kBlackNode = "Cerno";
+TScriptNames g_names;
 
 TScriptInterfaceHooks g_hooks;
 CScene* g_interfaceScene = nullptr;
@@ -33,8 +27,9 @@ struct TScheduledScript {
 std::vector<TScheduledScript> g_scheduled;
 
 CSceneNode* FindIn(CScene* scene, const char* name) {
-  return scene && name ? scene->FindNode(name) : nullptr;
+  return scene && name && *name ? scene->FindNode(name) : nullptr;
 }
+CSceneNode* FindIn(CScene* scene, const std::string& name) { return FindIn(scene, name.c_str()); }
 
 bool NodeAnimationEnded(const WaitCondition& c) {
   CSceneNode* node = FindIn(static_cast<CScene*>(const_cast<void*>(c.object)), c.name);
@@ -64,9 +59,13 @@ void EnsureWaitTests() {
   RegisterCommandWaitTests();
 }
 
-CCharacterBase* Hero() { return GetCharacter(kHeroName); }
+CCharacterBase* Hero() { return GetCharacter(HeroName()); }
 
 }  // namespace
+
+void SetScriptNames(const TScriptNames& names) { g_names = names; }
+const TScriptNames& ScriptNames() { return g_names; }
+const char* HeroName() { return g_names.hero.c_str(); }
 
 void RegisterCommandWaitTests() {
   SetWaitConditionTest(WaitKindNodeAnimation, NodeAnimationEnded);
@@ -147,7 +146,7 @@ void WalkHeroTo(ScriptThreadSlot* slot, CScene* scene, const char* positionNode)
 
   WaitCondition c;
   c.kind = WaitKindWalk;
-  c.name = kHeroName;
+  c.name = HeroName();
   c.param1 = ticket;
   WaitFor(slot, c);
 
@@ -163,14 +162,14 @@ WaitCondition HeroSay(ScriptThreadSlot* slot, int textId) {
   if (!hero->IsIdle()) {
     WaitCondition idle;
     idle.kind = WaitKindIdle;
-    idle.name = kHeroName;
+    idle.name = HeroName();
     WaitFor(slot, idle);
     hero = Hero();
   }
   hero->Say(textId);
   WaitCondition c;
   c.kind = WaitKindTalk;
-  c.name = kHeroName;
+  c.name = HeroName();
   return c;
 }
 
@@ -190,20 +189,24 @@ WaitCondition HeroAction(CScene* scene, int value, const char* nodeName) {
   hero->StartAction(value);
   WaitCondition c;
   c.kind = WaitKindAction;
-  c.name = kHeroName;
+  c.name = HeroName();
   return c;
 }
 
 void SetVirtualHeroAnimation(ScriptThreadSlot* slot, int animation) {
   // The loaded scene of the home scene's file (any loaded scene with the
   // node while the home scene is not registered).
-  const CScriptScene* home = FindScriptScene(kVirtualHeroScene);
+  const char* virtualHero = g_names.virtualHeroNode.c_str();
+  if (!*virtualHero) return;
+  const CScriptScene* home = g_names.virtualHeroScene.empty()
+                                 ? nullptr
+                                 : FindScriptScene(g_names.virtualHeroScene.c_str());
   CScene* scene = nullptr;
   for (CScene* s : LoadedScenes())
-    if (home ? s->FileName() == home->file : s->FindNode(kVirtualHeroNode) != nullptr) scene = s;
+    if (home ? s->FileName() == home->file : s->FindNode(virtualHero) != nullptr) scene = s;
   if (!scene) return;
-  WaitFor(slot, AnimationEnded(scene, kVirtualHeroNode));
-  CSceneNode* node = scene->FindNode(kVirtualHeroNode);
+  WaitFor(slot, AnimationEnded(scene, virtualHero));
+  CSceneNode* node = scene->FindNode(virtualHero);
   auto* object =
       node ? dynamic_cast<CSceneObjectCharVirtLive*>(node->GetObject(ObjectTypeVirtChar)) : nullptr;
   CCharacterVirt* character = object ? object->Character() : nullptr;
@@ -263,28 +266,32 @@ CScene* InterfaceScene() { return g_interfaceScene; }
 void PlayMusic(const char* musicNode) {
   CScene* ui = g_interfaceScene;
   // The others first, so a shared sound is not stopped after it restarted.
-  for (const char* name : kMusicNodes)
-    if (!musicNode || std::string(musicNode) != name) NodeHide(FindIn(ui, name));
+  for (const std::string& name : g_names.musicNodes)
+    if (!musicNode || name != musicNode) NodeHide(FindIn(ui, name));
   if (musicNode) NodeShow(FindIn(ui, musicNode));
 }
 
 namespace {
 
-void Fade(ScriptThreadSlot* slot, const char* fadeNode) {
+void Fade(ScriptThreadSlot* slot, const std::string& fadeNode) {
   CScene* ui = g_interfaceScene;
-  for (const char* name : kFadeNodes) NodeHide(FindIn(ui, name));
-  NodeShow(FindIn(ui, kBlackNode));
+  for (const std::string* name :
+       {&g_names.fadeOut, &g_names.fadeOutFast, &g_names.fadeIn, &g_names.fadeInFast})
+    NodeHide(FindIn(ui, *name));
+  NodeShow(FindIn(ui, g_names.blackNode));
   NodeShow(FindIn(ui, fadeNode));
-  WaitFor(slot, AnimationEnded(ui, fadeNode));
+  if (!fadeNode.empty()) WaitFor(slot, AnimationEnded(ui, fadeNode.c_str()));
 }
 
 }  // namespace
 
-void FadeOut(ScriptThreadSlot* slot, bool fast) { Fade(slot, fast ? "FadeOutFast" : "FadeOut"); }
+void FadeOut(ScriptThreadSlot* slot, bool fast) {
+  Fade(slot, fast ? g_names.fadeOutFast : g_names.fadeOut);
+}
 
 void FadeIn(ScriptThreadSlot* slot, bool fast) {
-  Fade(slot, fast ? "FadeInFast" : "FadeIn");
-  NodeHide(FindIn(g_interfaceScene, kBlackNode));
+  Fade(slot, fast ? g_names.fadeInFast : g_names.fadeIn);
+  NodeHide(FindIn(g_interfaceScene, g_names.blackNode));
 }
 
 // ---- scheduled background scripts ----

@@ -5,6 +5,9 @@
 // condition that tells when it has ended, so a script can start several
 // things and wait for one of them.
 
+#include <string>
+#include <vector>
+
 #include "characters/character_base.h"
 #include "script/script_registry.h"
 #include "script/script_threads.h"
@@ -12,10 +15,21 @@
 class CScene;
 class CSceneNode;
 
-// The hero and its full-screen node in the home scene.
-extern const char* const kHeroName;          // "Dorno"
-extern const char* const kVirtualHeroNode;   // "virt_Dorno"
-extern const char* const kVirtualHeroScene;  // "Doma"
+// The names the commands look up, filled by the game (empty: none). The
+// hero commands need `hero`; the music and fade nodes are nodes of the
+// interface scene.
+struct TScriptNames {
+  std::string hero;
+  std::string virtualHeroNode;   // the hero's full-screen node in the home scene
+  std::string virtualHeroScene;  // the home scene
+  std::vector<std::string> musicNodes;
+  std::string fadeOut, fadeOutFast, fadeIn, fadeInFast;
+  std::string blackNode;  // shown under a fade, left shown by FadeOut
+};
+void SetScriptNames(const TScriptNames& names);
+const TScriptNames& ScriptNames();
+// The hero's name as a C string ("" when none is configured).
+const char* HeroName();
 
 // ---- nodes ----
 // Shows the node and starts its objects (animations restart, sounds play);
@@ -83,17 +97,17 @@ void EnterScene(CScriptScene* scene, const char* entryNode);
 void EnterScene(CScriptScene* scene, const CharacterPos& position);
 
 // ---- music and fades (nodes of the interface scene) ----
-// The scene "UserInterface" that holds the fade, black and music nodes; the
-// menu controller sets it. Returns the previous one.
+// The interface scene that holds the fade, black and music nodes; the
+// adventure interface and the menu controller set it. Returns the previous one.
 CScene* SetInterfaceScene(CScene* scene);
 CScene* InterfaceScene();
-// Shows the named one of "Mus_Venkov", "Mus_Londyn" and "Mus_Oscari" (again,
-// when already shown) and hides the other two; null stops all music.
+// Shows the named one of the music nodes (again, when already shown) and
+// hides the others; null stops all music.
 void PlayMusic(const char* musicNode);
-// Hides the four fade nodes, shows "Cerno" and "FadeOutFast" or "FadeOut",
-// waits for its animation. The screen stays black.
+// Hides the four fade nodes, shows the black node and the fast or slow
+// fade-out node, waits for its animation. The screen stays black.
 void FadeOut(ScriptThreadSlot* slot, bool fast);
-// The same with "FadeInFast" or "FadeIn", then hides "Cerno".
+// The same with the fade-in node, then hides the black node.
 void FadeIn(ScriptThreadSlot* slot, bool fast);
 
 // ---- scheduled background scripts ----

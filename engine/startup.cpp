@@ -55,11 +55,12 @@ std::string FindGameFolder(const std::vector<std::string>& installed) {
   return "";
 }
 
-std::string UserFolder(const std::string& gameFolder) {
+std::string UserFolder(const std::string& gameFolder, const std::string& folderName) {
+  if (folderName.empty()) return gameFolder;
   std::string base = Platform().UserDataFolder();
   if (base.empty()) base = Platform().DocumentsFolder();
   if (base.empty()) return gameFolder;
-  return WithSlash(base) + kUserFolderName + '/';
+  return WithSlash(base) + folderName + '/';
 }
 
 void CreateFolderPath(const std::string& path) {
@@ -75,15 +76,17 @@ int RunGame(const TStartOptions& options) {
   TEngineHooks& hooks = EngineHooks();
 
   std::string gameFolder = GameFolder(options.gameDir);
-  std::string userFolder =
-      options.userDir.empty() ? UserFolder(gameFolder) : WithSlash(options.userDir);
+  std::string userFolder = options.userDir.empty() ? UserFolder(gameFolder, options.userFolderName)
+                                                   : WithSlash(options.userDir);
   CreateFolderPath(userFolder);
   g_userFolder = userFolder;
 
   // A fresh log per run, next to the settings.
-  std::error_code ignored;
-  std::filesystem::remove(g_userFolder + kLogFileName, ignored);
-  SetLogFile(g_userFolder + kLogFileName);
+  if (!options.logFileName.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(g_userFolder + options.logFileName, ignored);
+    SetLogFile(g_userFolder + options.logFileName);
+  }
 
   if (hooks.installCrashHandler) hooks.installCrashHandler(g_userFolder);
 
@@ -106,7 +109,7 @@ int RunGame(const TStartOptions& options) {
     FitClientToWorkArea(init.width, init.height, workWidth, workHeight, frameWidth, frameHeight);
   }
 
-  if (!platform.CreateGLWindow(kWindowTitle, init.width, init.height, 32)) return 1;
+  if (!platform.CreateGLWindow(options.windowTitle.c_str(), init.width, init.height, 32)) return 1;
 
   if (hooks.startAudio) hooks.startAudio();
 

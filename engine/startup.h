@@ -9,11 +9,12 @@ struct TStartOptions {
   std::string gameDir;  // as given; "" means the current directory
   int windowMode = -1;  // -1: the FullScreen setting, 0: windowed, 1: full screen
   std::string userDir;  // "" means the per-user folder rules
+  // The game's names: the window's title, the per-user folder's name ("":
+  // the game folder serves) and the log file there ("": no log file).
+  std::string windowTitle;
+  std::string userFolderName;
+  std::string logFileName;
 };
-
-constexpr const char* kWindowTitle = "Dorno 7 Extra";
-constexpr const char* kUserFolderName = "Dorno 7 Extra";
-constexpr const char* kLogFileName = "dorno7.log";
 
 // The game folder: the given text, or the current directory, with a '/'
 // appended in every case.
@@ -22,9 +23,10 @@ std::string GameFolder(const std::string& given);
 // the archives, else the first of `installed` that does. When none does, a
 // fatal error names every place tried.
 std::string FindGameFolder(const std::vector<std::string>& installed);
-// The per-user folder, ending in '/': "Dorno 7 Extra/" under the platform's
-// per-user data folder, else its documents folder, else the game folder.
-std::string UserFolder(const std::string& gameFolder);
+// The per-user folder, ending in '/': `folderName` under the platform's
+// per-user data folder, else its documents folder, else the game folder
+// (also when `folderName` is empty).
+std::string UserFolder(const std::string& gameFolder, const std::string& folderName);
 // Creates every directory along the path: the prefix before each '/'.
 void CreateFolderPath(const std::string& path);
 

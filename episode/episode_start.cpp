@@ -5,9 +5,11 @@
 
 #include "commands/script_commands.h"
 #include "engine/log.h"
+#include "engine/startup.h"
 #include "episode/credits.h"
 #include "episode/registrations.h"
 #include "episode/script_helpers.h"
+#include "persist/save_file.h"
 #include "persist/settings.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
@@ -43,8 +45,28 @@ class CEpisodeMenuHost : public IMenuHost {
 };
 CEpisodeMenuHost g_menuHost;
 
+// The savegames' names: "Dorno7Save0" .. "Dorno7Save7", slot 0 automatic.
+constexpr const char* kSavePrefix = "Dorno7";
+constexpr const char* kMenuScene = "Menu";
+
+TScriptNames ScriptNamesOfEpisode() {
+  TScriptNames n;
+  n.hero = kHeroName;
+  n.virtualHeroNode = "virt_Dorno";
+  n.virtualHeroScene = "Doma";
+  n.musicNodes = {"Mus_Venkov", "Mus_Londyn", "Mus_Oscari"};
+  n.fadeOut = "FadeOut";
+  n.fadeOutFast = "FadeOutFast";
+  n.fadeIn = "FadeIn";
+  n.fadeInFast = "FadeInFast";
+  n.blackNode = "Cerno";
+  return n;
+}
+
 TAdvInterfaceConfig InterfaceConfig() {
   TAdvInterfaceConfig c;
+  c.heroName = kHeroName;
+  c.autosaveName = SaveSlotName(kSavePrefix, kAutoSaveSlot);
   c.menuButton = "Tlac_menu";
   c.menuButtonDown = "Tlac_menu_down";
   c.inventoryButton = "Tlac_inv";
@@ -124,10 +146,33 @@ TAdvInterfaceConfig InterfaceConfig() {
 
 TMenuConfig MenuConfig() {
   TMenuConfig c;
+  const TScriptNames names = ScriptNamesOfEpisode();
   c.heroName = kHeroName;
-  c.menuScene = "Menu";
+  c.menuScene = kMenuScene;
   c.interfaceScene = kItemScene;
   c.newGameScene = "Doma";
+  c.soundTestNode = "sSound";
+  c.endCreditsMusic = "Mus_Oscari";
+  c.musicNodes = names.musicNodes;
+  c.blackNode = names.blackNode;
+  c.startLogos = {"logoLumo"};
+  c.menuLogo = "logo_menu";
+  c.version = "0.03";
+  c.savePrefix = kSavePrefix;
+  c.saveBackground = "SaveDial";
+  c.slotHighlight = "menu_box1_sel";
+  c.musicTrack = "VolHudba";
+  c.soundsTrack = "VolZvuky";
+  c.voicesTrack = "VolHlasy";
+  c.musicKnob = "JezdecHudba";
+  c.soundsKnob = "JezdecZvuky";
+  c.voicesKnob = "JezdecHlasy";
+  c.subtitlesTick = "TitulkyChecked";
+  c.subtitlesBox = "Titulky";
+  c.aspectTick = "TitulkyChecked";
+  c.aspectBox = "Titulky";
+  c.fullScreenTick = "RelCursorChecked";
+  c.fullScreenBox = "RelCursor";
   c.credits = EpisodeCredits;
   // Both languages of the texts and the voices.
   c.textLanguages = {"cze", "eng"};
@@ -158,6 +203,12 @@ const char* DirectEntryNode(const CScriptScene* scene) {
 
 }  // namespace
 
+void NameEpisodeStart(TStartOptions& options) {
+  options.windowTitle = "Dorno 7 Extra";
+  options.userFolderName = "Dorno 7 Extra";
+  options.logFileName = "dorno7.log";
+}
+
 CScriptScene* EpisodeSceneOfFile(const char* archiveName) {
   if (!archiveName) return nullptr;
   for (const TEpisodeSceneDef& def : EpisodeScenes())
@@ -167,6 +218,7 @@ CScriptScene* EpisodeSceneOfFile(const char* archiveName) {
 
 void StartEpisode(CScriptScene* directScene) {
   EpisodeRegistrationCount();
+  SetScriptNames(ScriptNamesOfEpisode());
   // 1. The hero, whose scene stays loaded under every other.
   if (!g_heroScene) {
     g_heroScene = new CScene(kHeroSceneFile);
@@ -178,13 +230,14 @@ void StartEpisode(CScriptScene* directScene) {
   CScriptScene& ui = ScriptScene(kItemScene);
   if (ui.Nodes().Count() == 0) ui.Load();
   // 3. The adventure interface.
-  if (!g_interface) g_interface = new CAdvInterface(&ui, &ScriptScene("Menu"), InterfaceConfig());
+  if (!g_interface)
+    g_interface = new CAdvInterface(&ui, &ScriptScene(kMenuScene), InterfaceConfig());
   // 4. The menu controller over the menu scene; the volumes of a first start.
   if (!g_menu) {
     MusicVol.defaultValue = 60;
     SoundsVol.defaultValue = 100;
     VoicesVol.defaultValue = 80;
-    g_menu = new MenuController(MenuConfig(), &ScriptScene("Menu"), &ui, &g_menuHost);
+    g_menu = new MenuController(MenuConfig(), &ScriptScene(kMenuScene), &ui, &g_menuHost);
   }
   if (directScene) {
     // A scene without a way in on the scene map places the hero itself, as
@@ -194,5 +247,5 @@ void StartEpisode(CScriptScene* directScene) {
     g_interface->EnterScene(directScene, entry, nullptr);
   }
   else
-    g_interface->EnterScene(&ScriptScene("Menu"), nullptr, nullptr);
+    g_interface->EnterScene(&ScriptScene(kMenuScene), nullptr, nullptr);
 }

@@ -5,6 +5,7 @@
 // entered directly, for content authors).
 
 class CScriptScene;
+struct TStartOptions;
 
 // Null `directScene`: enter "Menu". Otherwise the registered scene is
 // entered at once, the hero at the entry of its first way in on the scene
@@ -13,3 +14,6 @@ void StartEpisode(CScriptScene* directScene = nullptr);
 
 // The registered scene whose file is `archiveName` (case-insensitive), or null.
 CScriptScene* EpisodeSceneOfFile(const char* archiveName);
+
+// The episode's window title, per-user folder name and log file name.
+void NameEpisodeStart(TStartOptions& options);

@@ -9,6 +9,8 @@
 #include "scene/scene_node.h"
 #include "scene/scene_objects.h"
 
+const char* const kHeroName = "Dorno";
+
 namespace {
 
 CSaveItem* Registered(const char* name) {

@@ -12,6 +12,9 @@
 
 class CScene;
 
+// The hero, the character the interface walks.
+extern const char* const kHeroName;  // "Dorno"
+
 // Registrations by name; a name the tables lack is a fatal error.
 CSaveInt& Value(const char* name);
 CScriptItem& Item(const char* name);

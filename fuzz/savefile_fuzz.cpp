@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string label;
   if (!ReadSlotLabel("Dorno7Save1", false, label) && !label.empty()) std::abort();
   ReadSlotLabel("Dorno7Save0", true, label);
-  SaveSlotLabel(1);
-  SaveSlotLabel(0);
+  SaveSlotLabel("Dorno7", 1);
+  SaveSlotLabel("Dorno7", 0);
 
   CHost host;
   const std::string before = GameSnapshot();

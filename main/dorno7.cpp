@@ -16,6 +16,7 @@
 #include "engine/process.h"
 #include "engine/startup.h"
 #include "engine/window_proc.h"
+#include "episode/episode_start.h"
 #include "net/email_send.h"
 #include "platform/process_run.h"
 #include "platform/sdl/sdl_platform.h"
@@ -235,6 +236,7 @@ int main(int argc, char** argv) {
     Usage(stderr);
     return 2;
   }
+  NameEpisodeStart(g_options.start);
   std::unique_ptr<IPlatform> platform = CreateSdlPlatform();
   SetPlatform(platform.get());
 

@@ -86,8 +86,9 @@ TEmailOutcome SubmitEmailAndWait(const std::string& address) {
 }
 
 int SubmitEmailCommand(const TStartOptions& options, const std::string& address) {
-  std::string userDir =
-      options.userDir.empty() ? UserFolder(GameFolder(options.gameDir)) : options.userDir;
+  std::string userDir = options.userDir.empty()
+                            ? UserFolder(GameFolder(options.gameDir), options.userFolderName)
+                            : options.userDir;
   if (userDir.back() != '/') userDir += '/';
   SetSaveFolder(userDir);
   LoadSettings();

@@ -263,15 +263,13 @@ bool SaveFileExists(const char* baseName) {
   return file != nullptr;
 }
 
-std::string SaveSlotName(int slot) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%sSave%i", "Dorno7", slot);
-  return name;
+std::string SaveSlotName(const std::string& prefix, int slot) {
+  return prefix + "Save" + std::to_string(slot);
 }
 
-std::u16string SaveSlotLabel(int slot) {
+std::u16string SaveSlotLabel(const std::string& prefix, int slot) {
   std::u16string label;
-  std::string base = SaveSlotName(slot);
+  std::string base = SaveSlotName(prefix, slot);
   if (!ReadSlotLabel(base.c_str(), slot == kAutoSaveSlot, label))
     return GetText(slot == kAutoSaveSlot ? 100019 : 100020);
   return label;

@@ -90,12 +90,12 @@ void ApplySaveRecords(const uint8_t* records, size_t size, TSaveMap map);
 // True when the file can be opened for reading.
 bool SaveFileExists(const char* baseName);
 
-// "Dorno7Save0" .. "Dorno7Save7".
-std::string SaveSlotName(int slot);
+// The game's prefix, "Save" and the slot number: "<prefix>Save0" ..
+std::string SaveSlotName(const std::string& prefix, int slot);
 // What the save and load screens show for a slot: the date "%i/%i-%i:%.2i "
 // and the location, slot 0 with text 100019 added; text 100019 (slot 0) or
 // 100020 when the file is missing or invalid.
-std::u16string SaveSlotLabel(int slot);
+std::u16string SaveSlotLabel(const std::string& prefix, int slot);
 // The label of a valid savegame `baseName` (the automatic one with text
 // 100019 added); false, with an empty label, when missing or invalid.
 bool ReadSlotLabel(const char* baseName, bool automatic, std::u16string& label);

@@ -21,6 +21,9 @@ enum : int {
   TextStarOnCrate = 16,
 };
 
+// The demo's hero (the demo data reuses the episode's character).
+constexpr const char* kDemoHero = "Dorno";
+
 CScriptItem* g_star = nullptr;
 
 CScene* Scene() { return AdvInterface() ? AdvInterface()->CurrentScene() : nullptr; }
@@ -32,7 +35,7 @@ void Say(ScriptThreadSlot* slot, int textId) {
 }
 
 void DemoStart(ScriptThreadSlot*) {
-  if (HasCharacters() && Characters().Find(kHeroName)) CharacterShow(kHeroName);
+  if (HasCharacters() && Characters().Find(kDemoHero)) CharacterShow(kDemoHero);
 }
 
 void LookAtFlag(ScriptThreadSlot* slot) {
@@ -77,7 +80,8 @@ TAdvInterfaceConfig DemoInterfaceConfig() {
   config.labelOffsetKindY = 50;
   config.labelOffsetX = 50;
   config.labelOffsetY = 50;
-  config.heroName = kHeroName;
+  config.heroName = kDemoHero;
+  config.autosaveName = "Dorno7Save0";  // the play tools read this slot
   TInventoryConfig& inventory = config.inventory;
   inventory.panelNode = "Inventory";
   inventory.itemEventScene = "Interface";

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr const char* kHeroName = "Dorno";
-
 CAdvInterface* Adv() { return AdvInterface(); }
 
 CScene* CurrentScene() {
@@ -36,7 +34,7 @@ CScene* CurrentScene() {
 
 CCharacterBase* Hero() {
   if (!HasCharacters()) return nullptr;
-  return Characters().Find(Adv() ? Adv()->Config().heroName.c_str() : kHeroName);
+  return Characters().Find(Adv() ? Adv()->Config().heroName.c_str() : HeroName());
 }
 
 // The centre of an inventory cell on the screen.

@@ -3,13 +3,12 @@
 #include <utility>
 
 #include "characters/character_base.h"
+#include "commands/script_commands.h"
 #include "engine/engine_clock.h"
 #include "engine/log.h"
 #include "runtime/play_queries.h"
 
 namespace {
-
-constexpr const char* kHeroName = "Dorno";
 
 std::vector<int> g_heroLines;
 int64_t g_linesStarted = 0;
@@ -17,7 +16,8 @@ SayObserver g_previousObserver = nullptr;
 
 void ObserveSay(const CCharacterBase& speaker, int textId) {
   ++g_linesStarted;
-  if (speaker.Name() && std::string(speaker.Name()) == kHeroName) g_heroLines.push_back(textId);
+  if (speaker.Name() && *HeroName() && std::string(speaker.Name()) == HeroName())
+    g_heroLines.push_back(textId);
   if (g_previousObserver) g_previousObserver(speaker, textId);
 }
 

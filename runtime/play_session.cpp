@@ -10,6 +10,7 @@
 #include "engine/random_seed.h"
 #include "engine/startup.h"
 #include "engine/window_proc.h"
+#include "persist/save_file.h"
 #include "platform/platform.h"
 #include "runtime/driven_platform.h"
 #include "runtime/engine_runtime.h"
@@ -17,7 +18,6 @@
 #include "runtime/input_record.h"
 #include "runtime/monkey.h"
 #include "runtime/play_runner.h"
-#include "persist/save_file.h"
 #include "ui/menu_controller.h"
 
 namespace {
@@ -68,8 +68,8 @@ void CloseWindow() {
 // A soak counts its frames from the one it starts on (after a loaded slot
 // or a play file).
 void StartMonkey(TSession& s) {
-  s.monkey = std::make_unique<CMonkey>(s.options.monkeyFrames, uint32_t(s.options.seed), s.input,
-                                       s.frame);
+  s.monkey =
+      std::make_unique<CMonkey>(s.options.monkeyFrames, uint32_t(s.options.seed), s.input, s.frame);
 }
 
 void FrameStarting() {
@@ -97,7 +97,8 @@ void FrameStarting() {
         break;
       case MenuController::SlotFree:
         s.failure = "dorno7: --load " + std::to_string(slot) + ": slot " + std::to_string(slot) +
-                    " holds no savegame (" + SaveSlotName(slot) + ".sav is missing or unreadable)";
+                    " holds no savegame (" + SaveSlotName(Menu()->Config().savePrefix, slot) +
+                    ".sav is missing or unreadable)";
         s.closeAfterFrame = true;
         return;
       case MenuController::SlotDamaged:

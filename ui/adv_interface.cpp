@@ -173,6 +173,12 @@ CAdvInterface::CAdvInterface(CScene* interfaceScene, CScriptScene* menuScene,
   hooks.enterScene = HookEnterScene;
   SetScriptInterfaceHooks(hooks);
   SetWaitConditionTest(WaitKindClick, ClickWaitTest);
+  // The commands walk and place the character this interface walks.
+  if (!config_.heroName.empty()) {
+    TScriptNames names = ScriptNames();
+    names.hero = config_.heroName;
+    SetScriptNames(names);
+  }
   if (ui_) {
     SetInterfaceScene(ui_);
     if (!config_.caretNode.empty()) UI().SetCaret(ui_, config_.caretNode.c_str());

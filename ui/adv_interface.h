@@ -94,10 +94,12 @@ struct TAdvInterfaceConfig {
   // The location label: text node position and an optional background.
   std::string locationBackground;
   int locationX = 0, locationY = 0;
-  // The character the interface walks and places.
-  std::string heroName = "Dorno";
-  // The archive name of the savegame written at scene entry and exit.
-  std::string autosaveName = "Dorno7Save0";
+  // The character the interface walks and places (the script commands'
+  // hero too).
+  std::string heroName;
+  // The archive name of the savegame written at scene entry and exit
+  // (empty: none).
+  std::string autosaveName;
   TInventoryConfig inventory;
   TDialogConfig dialog;
   THintPageConfig hints;

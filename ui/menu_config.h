@@ -1,7 +1,8 @@
 #pragma once
 // The menu controller's configuration: scene and node names, the page
-// layout, the save slots, the languages and the credits function. The
-// defaults are the engine's; the episode start changes what is its own.
+// layout, the save slots, the languages and the credits function. Every
+// name is the game's to give (empty: that element is absent); the numbers
+// default to the engine's layout.
 
 #include <string>
 #include <vector>
@@ -9,16 +10,16 @@
 #include "ui/credits_roll.h"
 
 struct TMenuConfig {
-  std::string heroName = "Dorno";
-  std::string menuScene = "Menu";
-  std::string interfaceScene = "UserInterface";
-  std::string newGameScene = "Doma";  // entered without an entry node
-  std::string soundTestNode = "sSound";
-  std::string endCreditsMusic = "Mus_Oscari";
-  std::vector<std::string> musicNodes = {"Mus_Venkov", "Mus_Londyn", "Mus_Oscari"};
-  std::string blackNode = "Cerno";
-  std::vector<std::string> startLogos = {"logoLumo"};  // shown once per run
-  std::string menuLogo = "logo_menu";
+  std::string heroName;
+  std::string menuScene;
+  std::string interfaceScene;
+  std::string newGameScene;  // entered without an entry node
+  std::string soundTestNode;
+  std::string endCreditsMusic;
+  std::vector<std::string> musicNodes;
+  std::string blackNode;
+  std::vector<std::string> startLogos;  // shown once per run
+  std::string menuLogo;
   bool upperCase = true;  // button and heading texts
 
   // Buttons.
@@ -27,15 +28,15 @@ struct TMenuConfig {
   int backY = 1100;
   int messageY = 500, messageWidth = 1700;
   int saveTitleY = 90;
-  std::string version = "0.03";
+  std::string version;
 
   // Save slots: "<prefix>Save<i>".
-  std::string savePrefix = "Dorno7";
+  std::string savePrefix;
   int slotCount = 8;
   int slotX = 215, slotY = 187, slotWidth = 1470, slotHeight = 100;
   int slotMarginX = 0, slotMarginY = 0;
-  std::string saveBackground = "SaveDial";
-  std::string slotHighlight = "menu_box1_sel";
+  std::string saveBackground;
+  std::string slotHighlight;
   int slotHighlightX = 146, slotHighlightY = 72;
 
   // Credits and statistics.
@@ -43,16 +44,16 @@ struct TMenuConfig {
   int statLabelX = 30, statValueX = 1250, statFirstY = 360, statStep = 120;
 
   // Volumes page: track nodes, knob nodes and knob ys; knob travel.
-  std::string musicTrack = "VolHudba", soundsTrack = "VolZvuky", voicesTrack = "VolHlasy";
-  std::string musicKnob = "JezdecHudba", soundsKnob = "JezdecZvuky", voicesKnob = "JezdecHlasy";
+  std::string musicTrack, soundsTrack, voicesTrack;
+  std::string musicKnob, soundsKnob, voicesKnob;
   int musicKnobY = 395, soundsKnobY = 625, voicesKnobY = 855;
   int knobTravel = 1060;
   int trackStart = 650;
   int voiceSampleTextId = -1;  // none
   // Check boxes: tick and box nodes.
-  std::string subtitlesTick = "TitulkyChecked", subtitlesBox = "Titulky";
-  std::string aspectTick = "TitulkyChecked", aspectBox = "Titulky";
-  std::string fullScreenTick = "RelCursorChecked", fullScreenBox = "RelCursor";
+  std::string subtitlesTick, subtitlesBox;
+  std::string aspectTick, aspectBox;
+  std::string fullScreenTick, fullScreenBox;
 
   // Languages: the available codes, and the arrow nodes of the language page
   // (empty: that kind has no arrows and no label).

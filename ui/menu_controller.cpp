@@ -127,9 +127,13 @@ MenuController::MenuController(const TMenuConfig& config, CScene* menuScene, CSc
   // 2. The texts of the chosen languages.
   SetAvailableLanguages(config_.textLanguages, config_.voiceLanguages);
   LoadTextsForSettings(EngineValues().language.c_str());
-  // 3. The interface scene's music and fade nodes serve the commands; the
-  // hero lands on the walk area when placed.
+  // 3. The interface scene's music and fade nodes serve the commands, under
+  // the names configured here; the hero lands on the walk area when placed.
   if (ui_) SetInterfaceScene(ui_);
+  TScriptNames names = ScriptNames();
+  names.musicNodes = config_.musicNodes;
+  names.blackNode = config_.blackNode;
+  SetScriptNames(names);
   if (HasCharacters()) Characters().MarkHero(config_.heroName);
   // 4. The two selection groups: buttons, then save slots.
   buttons_ = new CUISelection();
@@ -448,7 +452,7 @@ void MenuController::Open(ScriptThreadSlot* slot) {
   ShowLogo(true);
   // 4. Continue and save.
   const bool running = host_ && host_->HasReturnScene();
-  const std::string autosave = SaveSlotName(kAutoSaveSlot);
+  const std::string autosave = SaveSlotName(config_.savePrefix, kAutoSaveSlot);
   SetEnabled(continue_, running || SaveFileExists(autosave.c_str()));
   SetEnabled(save_, running);
   // 5. Knobs and ticks from the settings.
@@ -568,7 +572,7 @@ void MenuController::ContinueGame() {
     host_->ReturnToScene();
     return;
   }
-  const std::string autosave = SaveSlotName(kAutoSaveSlot);
+  const std::string autosave = SaveSlotName(config_.savePrefix, kAutoSaveSlot);
   if (host_->LoadGame(autosave.c_str()) != 0) {
     pages_[MenuPageMain]->Deactivate();
     ShowMessage(100018);
@@ -616,7 +620,7 @@ CSceneNode* MenuController::SlotLabel(int slot) const {
 void MenuController::FillSlots() {
   DeleteSlotLabels();
   for (int i = 0; i < config_.slotCount; ++i) {
-    const std::string base = config_.savePrefix + "Save" + std::to_string(i);
+    const std::string base = SaveSlotName(config_.savePrefix, i);
     const float centreY = float(config_.slotY + config_.slotHeight * i + config_.slotHeight / 2 +
                                 config_.slotMarginY);
     std::u16string label;
@@ -647,7 +651,7 @@ void MenuController::DeleteSlotLabels() {
 
 void MenuController::SlotChosen(int slot) {
   if (slot < 0 || slot >= config_.slotCount || !host_) return;
-  const std::string base = config_.savePrefix + "Save" + std::to_string(slot);
+  const std::string base = SaveSlotName(config_.savePrefix, slot);
   if (!saveMode_) {
     if (occupied_[size_t(slot)]) LoadSlot(slot);
     return;
@@ -822,7 +826,7 @@ void MenuController::RollCredits(ScriptThreadSlot* slot) {
   endCreditsPending = false;
   ShowLogo(false);
   // 3.
-  const std::string autosave = SaveSlotName(kAutoSaveSlot);
+  const std::string autosave = SaveSlotName(config_.savePrefix, kAutoSaveSlot);
   if (closing) {
     if (CSceneNode* node = ui_ ? ui_->FindNode(config_.endCreditsMusic.c_str()) : nullptr)
       for (CSceneObject* object : node->Objects())

@@ -291,6 +291,8 @@ class AdvInterfaceTest : public ::testing::Test {
 
   TAdvInterfaceConfig Config() {
     TAdvInterfaceConfig c;
+    c.heroName = "Dorno";
+    c.autosaveName = "Dorno7Save0";
     c.cursorMain = "CursorMain";
     c.cursorNo = "CursorNo";
     c.cursorHelp = "CursorHelp";

@@ -106,6 +106,16 @@ class CVoices : public ICharacterVoices {
 CScene* g_scene = nullptr;
 CTestHero* g_hero = nullptr;
 
+TScriptNames FixtureNames() {
+  TScriptNames n;
+  n.hero = "Dorno";
+  n.musicNodes = {"Mus_Venkov", "Mus_Londyn", "Mus_Oscari"};
+  n.fadeOut = "FadeOut", n.fadeOutFast = "FadeOutFast";
+  n.fadeIn = "FadeIn", n.fadeInFast = "FadeInFast";
+  n.blackNode = "Cerno";
+  return n;
+}
+
 class ScriptCommands : public testing::Test {
  protected:
   void SetUp() override {
@@ -122,6 +132,8 @@ class ScriptCommands : public testing::Test {
     scene_->Load();
     g_scene = scene_.get();
     previousUi_ = SetInterfaceScene(g_scene);
+    previousNames_ = ScriptNames();
+    SetScriptNames(FixtureNames());
     hero_ = std::make_unique<CTestHero>();
     g_hero = hero_.get();
   }
@@ -129,6 +141,7 @@ class ScriptCommands : public testing::Test {
     ReleaseScriptThreads();
     ClearScheduledScripts();
     SetInterfaceScene(previousUi_);
+    SetScriptNames(previousNames_);
     hero_.reset();
     scene_.reset();
     archive_.reset();
@@ -164,6 +177,7 @@ class ScriptCommands : public testing::Test {
   CharacterClockFn previousCharClock_ = nullptr;
   ICharacterVoices* previousVoices_ = nullptr;
   CScene* previousUi_ = nullptr;
+  TScriptNames previousNames_;
 };
 
 TEST_F(ScriptCommands, PlayNodeAndWaitShowsWaitsForTheAnimationAndHides) {

@@ -57,7 +57,10 @@ TEST_F(StartupTest, UserFolderFallsBackFromDataToDocumentsToTheGameFolder) {
   for (const auto& c : cases) {
     platform().userDataFolder = c.data;
     platform().documentsFolder = c.documents;
-    EXPECT_EQ(UserFolder("/games/d7/"), c.expected) << c.data << " | " << c.documents;
+    EXPECT_EQ(UserFolder("/games/d7/", "Dorno 7 Extra"), c.expected)
+        << c.data << " | " << c.documents;
+    // A game that names no folder keeps its files in the game folder.
+    EXPECT_EQ(UserFolder("/games/d7/", ""), "/games/d7/");
   }
 }
 

@@ -51,6 +51,8 @@ std::string MenuSceneText() {
   s += Picture("Titulky", 300, 450) + Picture("TitulkyChecked", 300, 450);
   s += Picture("RelCursor", 300, 770) + Picture("RelCursorChecked", 300, 770);
   s += Picture("ArrowTextBack", 700, 600) + Picture("ArrowTextNext", 1200, 600);
+  // Another game's names for the same pages.
+  for (const char* name : {"Splash", "Title", "SlotsBack", "SlotGlow", "Beep"}) s += Picture(name);
   return s;
 }
 
@@ -60,7 +62,9 @@ const char* kInterfaceText =
     "<node>\nName=Mus_Venkov\n<Sound>\nType=Music\nMusicTimeout=5\nReset=0\n<Items>\n"
     "<item>\nSound=Theme\n</item>\n</Items>\n</Sound>\n</node>\n"
     "<node>\nName=Mus_Londyn\n</node>\n"
-    "<node>\nName=Mus_Oscari\n</node>\n";
+    "<node>\nName=Mus_Oscari\n</node>\n"
+    "<node>\nName=Black\n</node>\n<node>\nName=Dim\n</node>\n<node>\nName=DimFast\n</node>\n"
+    "<node>\nName=Song1\n</node>\n<node>\nName=Song2\n</node>\n";
 
 std::string EnglishTextDb() {
   TBytes db = MakeTextDb({{1, "XX"}, {100016, "back"}, {100048, "options"}});
@@ -105,6 +109,31 @@ std::string TextDb() {
                           {100061, "stats"},
                           {100070, "end"}});
   return std::string(db.begin(), db.end());
+}
+
+// The menu over the fixture scenes' node names.
+TMenuConfig FixtureMenuConfig() {
+  TMenuConfig c;
+  c.heroName = "Dorno";
+  c.menuScene = "Menu";
+  c.interfaceScene = "UserInterface";
+  c.newGameScene = "Doma";
+  c.soundTestNode = "sSound";
+  c.endCreditsMusic = "Mus_Oscari";
+  c.musicNodes = {"Mus_Venkov", "Mus_Londyn", "Mus_Oscari"};
+  c.blackNode = "Cerno";
+  c.startLogos = {"logoLumo"};
+  c.menuLogo = "logo_menu";
+  c.version = "0.03";
+  c.savePrefix = "Dorno7";
+  c.saveBackground = "SaveDial";
+  c.slotHighlight = "menu_box1_sel";
+  c.musicTrack = "VolHudba", c.soundsTrack = "VolZvuky", c.voicesTrack = "VolHlasy";
+  c.musicKnob = "JezdecHudba", c.soundsKnob = "JezdecZvuky", c.voicesKnob = "JezdecHlasy";
+  c.subtitlesTick = "TitulkyChecked", c.subtitlesBox = "Titulky";
+  c.aspectTick = "TitulkyChecked", c.aspectBox = "Titulky";
+  c.fullScreenTick = "RelCursorChecked", c.fullScreenBox = "RelCursor";
+  return c;
 }
 
 // The music player: what was started and stopped.
@@ -181,7 +210,8 @@ class MenuTest : public ::testing::Test {
         {"\\Output\\TextDB.cze", TextDb()},
         {"\\Output\\TextDB.eng", EnglishTextDb()},
         {"\\Scenes\\Doma\\Doma.scn", "<scene>\n</scene>\n"},
-        {"\\Scenes\\Attic\\Attic.scn", "<scene>\n</scene>\n"}});
+        {"\\Scenes\\Attic\\Attic.scn", "<scene>\n</scene>\n"},
+        {"\\Scenes\\Porch\\Porch.scn", "<scene>\n</scene>\n"}});
     menuScene_.Load();
     uiScene_.Load();
   }
@@ -201,7 +231,7 @@ class MenuTest : public ::testing::Test {
     ViewState() = savedView_;
   }
 
-  void Build(const TMenuConfig& config = TMenuConfig()) {
+  void Build(const TMenuConfig& config = FixtureMenuConfig()) {
     menu_ = std::make_unique<MenuController>(config, &menuScene_, &uiScene_, &game_);
   }
   // Runs the scripts and the clock until no script runs (at most `ms`).
@@ -245,7 +275,7 @@ class MenuTest : public ::testing::Test {
     return t->PropsText()->Color.A;
   }
   CSceneNode* Node(const char* name) { return menuScene_.FindNode(name); }
-  std::string SaveLabel(int slot) { return Utf16ToUtf8(SaveSlotLabel(slot).c_str()); }
+  std::string SaveLabel(int slot) { return Utf16ToUtf8(SaveSlotLabel("Dorno7", slot).c_str()); }
 
   TViewState savedView_;
   CTempDir dir_;
@@ -503,7 +533,7 @@ TEST_F(MenuTest, DisplayAndSubtitleBoxesChangeTheirSettingOnly) {
 }
 
 TEST_F(MenuTest, TheLanguagePageCyclesTheTextLanguageAndReloadsTheTexts) {
-  TMenuConfig config;
+  TMenuConfig config = FixtureMenuConfig();
   config.textLanguages = {"cze", "eng"};
   config.textsBack = "ArrowTextBack";
   config.textsForward = "ArrowTextNext";
@@ -578,9 +608,12 @@ class CAdvHost : public IMenuHost {
 };
 
 TEST_F(MenuTest, RoundTripsThroughTheAdventureInterfaceAndAFailedLoadChangesNothing) {
-  CAdvInterface adv(&uiScene_, &g_menuScene, TAdvInterfaceConfig());
+  TAdvInterfaceConfig advConfig;
+  advConfig.heroName = "Dorno";
+  advConfig.autosaveName = "Dorno7Save0";
+  CAdvInterface adv(&uiScene_, &g_menuScene, advConfig);
   CAdvHost host(adv);
-  menu_ = std::make_unique<MenuController>(TMenuConfig(), &g_menuScene, &uiScene_, &host);
+  menu_ = std::make_unique<MenuController>(FixtureMenuConfig(), &g_menuScene, &uiScene_, &host);
   auto escape = [&] {
     adv.HandleEvent(InputEvent{EventKeyPressed, 0, 0, 0});
     adv.HandleEvent(InputEvent{EventKeyReleased, 0, 0, 0});
@@ -643,6 +676,77 @@ TEST_F(MenuTest, RoundTripsThroughTheAdventureInterfaceAndAFailedLoadChangesNoth
   menu_.reset();
 }
 
+// A second game on the engine: every name comes from its configuration.
+CScriptScene g_porchScene("Porch", "\\Scenes\\Porch\\Porch.scn", 7);
+
+TEST_F(MenuTest, AnotherGamesNamesDriveTheInterfaceTheMenuAndTheCommands) {
+  const TScriptNames previousNames = ScriptNames();
+  TScriptNames names;
+  names.fadeOut = "Dim", names.fadeOutFast = "DimFast";
+  SetScriptNames(names);
+  TAdvInterfaceConfig advConfig;
+  advConfig.heroName = "Hedda";
+  advConfig.autosaveName = "HollowSave0";
+  CAdvInterface adv(&uiScene_, &g_menuScene, advConfig);
+  CAdvHost host(adv);
+  TMenuConfig config;
+  config.heroName = "Hedda";
+  config.newGameScene = "Porch";
+  config.musicNodes = {"Song1", "Song2"};
+  config.blackNode = "Black";
+  config.startLogos = {"Splash"};
+  config.menuLogo = "Title";
+  config.savePrefix = "Hollow";
+  config.saveBackground = "SlotsBack";
+  config.slotHighlight = "SlotGlow";
+  config.soundTestNode = "Beep";
+  config.version = "2.1";
+  menu_ = std::make_unique<MenuController>(config, &g_menuScene, &uiScene_, &host);
+  EXPECT_EQ(ScriptNames().hero, "Hedda");
+  EXPECT_EQ(ScriptNames().blackNode, "Black");
+
+  adv.EnterScene(&g_menuScene, nullptr, nullptr);
+  Settle();
+  ASSERT_EQ(menu_->ActivePage(), MenuPageMain);
+  CScene* menuScene = &g_menuScene;
+  EXPECT_FALSE(menuScene->FindNode("Splash")->Visible()) << "the logo was shown and hidden";
+  EXPECT_TRUE(menuScene->FindNode("Title")->Visible());
+  EXPECT_FALSE(menuScene->FindNode("logo_menu")->Visible());
+  EXPECT_FALSE(uiScene_.FindNode("Black")->Visible());
+  EXPECT_TRUE(uiScene_.FindNode("DimFast")->Visible()) << "the logo faded out through it";
+  EXPECT_FALSE(uiScene_.FindNode("FadeOutFast")->Visible());
+
+  // The commands use the configured music and fade nodes, not the episode's.
+  uiScene_.FindNode("Mus_Venkov")->Show();
+  PlayMusic("Song2");
+  EXPECT_TRUE(uiScene_.FindNode("Song2")->Visible());
+  EXPECT_FALSE(uiScene_.FindNode("Song1")->Visible());
+  EXPECT_TRUE(uiScene_.FindNode("Mus_Venkov")->Visible()) << "not a music node of this game";
+  StartScriptThread([](ScriptThreadSlot* slot) { FadeOut(slot, false); });
+  Settle();
+  EXPECT_TRUE(uiScene_.FindNode("Black")->Visible());
+  EXPECT_FALSE(uiScene_.FindNode("Cerno")->Visible());
+  uiScene_.FindNode("Black")->Hide();
+
+  // New game enters the configured scene; the savegames carry the prefix.
+  Press(100046);
+  EXPECT_EQ(adv.CurrentScene(), &g_porchScene);
+  EXPECT_TRUE(SaveFileExists("HollowSave0"));
+  adv.HandleEvent(InputEvent{EventKeyPressed, 0, 0, 0});
+  adv.HandleEvent(InputEvent{EventKeyReleased, 0, 0, 0});
+  Settle();
+  ASSERT_TRUE(adv.InMenu());
+  Press(100021);
+  Press(2, TMenuWidgetInfo::Slot);
+  EXPECT_EQ(menu_->MessageText()->textId, 100024);
+  EXPECT_TRUE(SaveFileExists("HollowSave2"));
+  EXPECT_FALSE(SaveFileExists("Dorno7Save0"));
+  EXPECT_FALSE(SaveFileExists("Dorno7Save2"));
+  ReleaseScriptThreads();
+  menu_.reset();
+  SetScriptNames(previousNames);
+}
+
 TEST(CreditsList, HeadingsAndNameLinesAdvanceAsTheRollExpects) {
   CCreditsList list;
   list.y = 930;
@@ -666,7 +770,7 @@ void TwoLineCredits(CCreditsList& list) {
 }
 
 TEST_F(MenuTest, AClickEndsTheRollAndTheClosingCreditsDisableContinue) {
-  TMenuConfig config;
+  TMenuConfig config = FixtureMenuConfig();
   config.credits = TwoLineCredits;
   ASSERT_TRUE(WriteSaveFile("Dorno7Save0", SaveMapGame, 7, nullptr));
   Build(config);

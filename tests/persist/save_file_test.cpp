@@ -279,23 +279,24 @@ TEST_F(SaveFileTest, WriteFailsWhenTheTargetCannotBeReplaced) {
 }
 
 TEST_F(SaveFileTest, SlotNamesAndLabels) {
-  EXPECT_EQ(SaveSlotName(0), "Dorno7Save0");
-  EXPECT_EQ(SaveSlotName(7), "Dorno7Save7");
+  EXPECT_EQ(SaveSlotName("Dorno7", 0), "Dorno7Save0");
+  EXPECT_EQ(SaveSlotName("Dorno7", 7), "Dorno7Save7");
+  EXPECT_EQ(SaveSlotName("Other", 3), "OtherSave3");
   EXPECT_EQ(SaveFilePath("Settings"), dir_.path() + "/Settings.sav");
 
   EXPECT_FALSE(SaveFileExists("Dorno7Save1"));
-  EXPECT_EQ(SaveSlotLabel(0), u"auto");
-  EXPECT_EQ(SaveSlotLabel(1), u"empty");
+  EXPECT_EQ(SaveSlotLabel("Dorno7", 0), u"auto");
+  EXPECT_EQ(SaveSlotLabel("Dorno7", 1), u"empty");
 
   ASSERT_TRUE(WriteSaveFile("Dorno7Save1", SaveMapGame, 7, nullptr));
   EXPECT_TRUE(SaveFileExists("Dorno7Save1"));
-  EXPECT_EQ(SaveSlotLabel(1), u"14/3-9:05 Doma");
+  EXPECT_EQ(SaveSlotLabel("Dorno7", 1), u"14/3-9:05 Doma");
   ASSERT_TRUE(WriteSaveFile("Dorno7Save0", SaveMapGame, -1, u"Kancelář"));
-  EXPECT_EQ(SaveSlotLabel(0), u"14/3-9:05 Kancelář auto");
+  EXPECT_EQ(SaveSlotLabel("Dorno7", 0), u"14/3-9:05 Kancelář auto");
 
   // A broken header shows the empty-slot text again.
   WriteFileBytes(Path("Dorno7Save1"), {'T', 'G', 'E'});
-  EXPECT_EQ(SaveSlotLabel(1), u"empty");
+  EXPECT_EQ(SaveSlotLabel("Dorno7", 1), u"empty");
 }
 
 TEST(SaveTime, PacksTheStampFields) {

@@ -67,7 +67,7 @@ class SaveGameTest : public testing::Test {
 TEST_F(SaveGameTest, SavesAndLoadsTheGameMapAndEntersTheScene) {
   value_ = 4;
   ASSERT_TRUE(SaveGame("Dorno7Save1", save_, host_));
-  EXPECT_EQ(SaveSlotLabel(1).substr(SaveSlotLabel(1).find(u' ') + 1), u"Park");
+  EXPECT_EQ(SaveSlotLabel("Dorno7", 1).substr(SaveSlotLabel("Dorno7", 1).find(u' ') + 1), u"Park");
 
   value_ = 0;
   save_.Reset();
@@ -95,7 +95,7 @@ TEST_F(SaveGameTest, FailuresAreReported) {
   host_.canSave = true;
   host_.labelId = -2;  // no such text: its fallback text becomes the label text
   ASSERT_TRUE(SaveGame("Dorno7Save3", save_, host_));
-  std::u16string label = SaveSlotLabel(3);
+  std::u16string label = SaveSlotLabel("Dorno7", 3);
   EXPECT_EQ(label.substr(label.find(u' ') + 1), u"Invalid text ID");
 
   // A savegame naming a scene that is gone, as the current or the return
