@@ -1,5 +1,6 @@
 // Arbitrary bytes as a sound file: the cue header, then the audio output's
-// RIFF walk or Ogg open, a few decoder passes and the release of the slot.
+// RIFF walk or Ogg open, decoder passes through top-ups to the end or the
+// loop, and the release of the slot.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,9 @@
 
 namespace {
 
-// Swallows the PCM; a streaming voice's cursor moves on with every read.
+// Swallows the PCM; a streaming voice's cursor moves on by half the ring's
+// look-ahead with every read, so that the passes top the stream up, queue
+// decoded runs, and reach a clip's end (and its loop) as a player would.
 class CSinkVoice : public IAudioVoice {
  public:
   explicit CSinkVoice(bool streaming) : streaming_(streaming) {}
@@ -31,7 +34,7 @@ class CSinkVoice : public IAudioVoice {
   void Stop() override { playing_ = false; }
   bool IsPlaying() override { return playing_; }
   uint64_t PlayedBytes() override {
-    if (streaming_) played_ = std::min<uint64_t>(played_ + 100000, size_);
+    if (streaming_) played_ = std::min<uint64_t>(played_ + CAudioOutput::kAheadBytes / 2, size_);
     return played_;
   }
 
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int handle = out.OpenMemory(std::move(audio));
   if (handle < 0) return 0;
   out.Play(handle, size % 2 == 0, -500);
-  for (int pass = 0; pass < 4; ++pass) {
+  for (int pass = 0; pass < 12; ++pass) {
     out.DecoderPass();
     out.Position(handle);
   }

@@ -91,9 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)ready;
   static_cast<CTestPlatform&>(Platform()).debugLines.clear();  // the platform keeps every line
-  (void)MusicVol;                                              // links the settings keys
   Check(data, size, SaveMapGame);
   Check(data, size, SaveMapSettings);
+  // Naming the settings strings links every settings item into the
+  // settings map, so that their Read sees the input too.
+  static volatile size_t g_textBytes;
+  for (const CSaveString* text : {&EmailUrl, &EmailKey, &CrashUploadUrl})
+    g_textBytes = g_textBytes + text->Get().size();
   if (size <= 4096) {
     std::vector<uint8_t> wrapped = WrapAsRecords(data, size);
     for (TSaveMap map : {SaveMapGame, SaveMapSettings}) {
