@@ -17,10 +17,15 @@ for target in "$build"/fuzz/*; do
   name="$(basename "$target")"
   work="$(mktemp -d)"
   [ -d "$here/corpus/$name" ] && cp -r "$here/corpus/$name/." "$work/"
+  # fuzz/options/<target>: further libFuzzer flags (a larger -max_len for
+  # targets whose real inputs are large).
+  extra=()
+  [ -f "$here/options/$name" ] && read -r -a extra <"$here/options/$name"
   echo "== fuzz $name for ${seconds}s"
   # A hanging input fails in seconds, not after the 20-minute default.
   if ! "$target" -max_total_time="$seconds" -timeout="$timeout" -print_final_stats=0 \
-       -detect_leaks=1 -artifact_prefix="$build/fuzz/$name-" "$work" >"$build/fuzz/$name.log" 2>&1; then
+       -detect_leaks=1 ${extra[@]+"${extra[@]}"} -artifact_prefix="$build/fuzz/$name-" \
+       "$work" >"$build/fuzz/$name.log" 2>&1; then
     echo "fuzz target $name FAILED:"
     tail -n 60 "$build/fuzz/$name.log"
     status=1
