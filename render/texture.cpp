@@ -51,6 +51,44 @@ int RoundTextureSize(int size, bool nonPowerOfTwo) {
   return p;
 }
 
+// Spare pixel buffers, largest last; main thread only, as textures are.
+constexpr size_t kSpareBuffers = 4;
+constexpr size_t kSpareBytes = 64u << 20;
+std::vector<std::vector<uint8_t>>& SpareBuffers() {
+  static std::vector<std::vector<uint8_t>>& spares = *new std::vector<std::vector<uint8_t>>;
+  return spares;
+}
+
+size_t SpareBytes() {
+  size_t bytes = 0;
+  for (const std::vector<uint8_t>& b : SpareBuffers()) bytes += b.capacity();
+  return bytes;
+}
+
+// The smallest spare buffer that holds `size` bytes, moved into `buffer`.
+void TakeSpare(std::vector<uint8_t>& buffer, size_t size) {
+  std::vector<std::vector<uint8_t>>& spares = SpareBuffers();
+  for (size_t i = 0; i < spares.size(); ++i)
+    if (spares[i].capacity() >= size) {
+      buffer.swap(spares[i]);
+      spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+void GiveSpare(std::vector<uint8_t>& buffer) {
+  std::vector<std::vector<uint8_t>>& spares = SpareBuffers();
+  if (buffer.capacity() > 0 && buffer.capacity() <= kSpareBytes) {
+    spares.push_back(std::move(buffer));
+    std::sort(spares.begin(), spares.end(),
+              [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    // Over the limits the smallest spares go first.
+    while (spares.size() > kSpareBuffers || SpareBytes() > kSpareBytes)
+      spares.erase(spares.begin());
+  }
+  buffer = std::vector<uint8_t>();
+}
+
 const char* FileName(int fileId) {
   if (fileId < 0 || !HasResourceManager()) return "";
   const CResourceFile* file = ResourceManager().File(fileId);
@@ -60,6 +98,8 @@ const char* FileName(int fileId) {
 }  // namespace
 
 TTextureCaps& TextureCaps() { return g_caps; }
+
+size_t SpareDecodeBufferBytes() { return SpareBytes(); }
 
 void ProbeTextureCaps() {
   int size = 0;
@@ -137,7 +177,7 @@ CResourceTexture::CResourceTexture(const TPictureHeader& header, int frameCount)
   ComputeTiling();
 }
 
-CResourceTexture::~CResourceTexture() = default;
+CResourceTexture::~CResourceTexture() { ReleaseBuffer(); }
 
 std::unique_ptr<CResourceBase> CResourceTexture::Create(TResourceSource& source) {
   int kind = KindOfType(source.type);
@@ -257,7 +297,12 @@ void CResourceTexture::ComputeTiling() {
   bufferSize_ = pitch_ * static_cast<size_t>(bufferRows_);
 }
 
-void CResourceTexture::AllocateBuffer(uint8_t fill) { buffer_.assign(bufferSize_, fill); }
+void CResourceTexture::AllocateBuffer(uint8_t fill) {
+  if (buffer_.capacity() < bufferSize_) TakeSpare(buffer_, bufferSize_);
+  buffer_.assign(bufferSize_, fill);
+}
+
+void CResourceTexture::ReleaseBuffer() { GiveSpare(buffer_); }
 
 void CResourceTexture::DecodeStored(const uint8_t* picture, size_t size) {
   size_t start = (pitch_ + 4) * static_cast<size_t>(border_);
@@ -408,10 +453,7 @@ void CResourceTexture::Select(int frame, int tile) {
   if (!item) {
     ProduceFrame(frame);
     item = BuildItem(frame);
-    if (kind_ != KindAnimation) {
-      buffer_.clear();
-      buffer_.shrink_to_fit();
-    }
+    if (kind_ != KindAnimation) ReleaseBuffer();
     if (!item) return;
   }
   if (tile < 0 || tile >= tilesX_ * tilesY_) {
@@ -448,8 +490,7 @@ const char* CResourceTexture::FrameEventSound(int frame) const {
 void CResourceTexture::Reload() {
   for (int slot = 0; slot < SlotCount(); ++slot)
     if (CResourceItem* item = ItemAt(slot)) ResourceCache().Destroy(item);
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  ReleaseBuffer();
   currentFrame_ = -1;
   if (inMemory_) return;
   if (kind_ == KindAnimation) {

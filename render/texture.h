@@ -35,6 +35,11 @@ void RegisterTextureFactories();
 using TTextureErrorHook = unsigned (*)(const char* step);
 void SetTextureErrorHook(TTextureErrorHook hook);
 
+// Pixel buffers of single pictures go back to a small pool once uploaded and
+// the next picture takes one that fits, so that a scene entry does not fault
+// in fresh pages for every picture. The bytes the pool holds (for tests).
+size_t SpareDecodeBufferBytes();
+
 // Makes a GL texture of RGBA bytes; 0 on failure. `bytes` receives
 // width * height * 4 on success.
 unsigned GrTextureCreate(int width, int height, const void* pixels, int64_t* bytes = nullptr);
@@ -116,6 +121,8 @@ class CResourceTexture : public CResourceBase {
   bool OpenAnimation();
   void ComputeTiling();
   void AllocateBuffer(uint8_t fill);
+  // Hands the pixel buffer to the pool of spare buffers.
+  void ReleaseBuffer();
   uint8_t* PictureOrigin() { return buffer_.data() + (pitch_ + 4) * static_cast<size_t>(border_); }
   void DecodeStored(const uint8_t* picture, size_t size);
   void DecodeAnimationFrame(int frame);

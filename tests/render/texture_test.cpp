@@ -304,6 +304,39 @@ TEST_F(TextureGl, TiledUploadMatchesTheBorderedPicture) {
   }
 }
 
+TEST_F(TextureGl, AReusedPixelBufferHoldsNothingOfTheLastPicture) {
+  TextureCaps() = {1024, true, 10};
+  // An opaque picture, then a sprite of the same size whose left half is
+  // clear (skipped by its codes): the sprite takes the buffer the first
+  // one left and must still show nothing but itself.
+  TRgbaImage sprite = Pattern(40, 30, 5);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 20; ++x) std::memset(sprite.At(x, y), 0, 4);
+  std::vector<uint8_t> opaque = Rle(Pattern(40, 30, 1)), clear = Rle(sprite);
+  const std::vector<TArchiveEntry> entries = {{"\\A.pic", 2, {{opaque, true}}},
+                                              {"\\B.pic", 2, {{clear, true}}}};
+  CResourceTexture* a = Attach(entries, "\\A.pic");
+  ASSERT_NE(a, nullptr);
+  const size_t before = SpareDecodeBufferBytes();
+  a->Select(0, 0);
+  EXPECT_GE(SpareDecodeBufferBytes(), before + a->BufferSize()) << "the buffer is kept";
+  const size_t kept = SpareDecodeBufferBytes();
+  const int id = manager_->FindFile("\\B.pic");
+  CResourceTexture* b = static_cast<CResourceTexture*>(manager_->AttachResource(id));
+  ASSERT_NE(b, nullptr);
+  EXPECT_LT(SpareDecodeBufferBytes(), kept) << "the sprite took the spare buffer";
+  b->Select(0, 0);
+  int w = 0, h = 0;
+  std::vector<uint8_t> texels = BoundTexels(w, h);
+  ASSERT_EQ(w, b->TextureWidth());
+  std::vector<uint8_t> expect = Bordered(Decoded(clear, 40, 30), 40, 30, 10);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 60; ++x)
+      ASSERT_EQ(std::memcmp(&texels[(size_t(y) * w + x) * 4], &expect[(size_t(y) * 60 + x) * 4], 4),
+                0)
+          << x << "," << y;
+}
+
 TEST_F(TextureGl, SingleTileWithBorderAndSelectState) {
   TextureCaps() = {1024, false, 10};
   TRgbaImage img = Pattern(30, 20, 9);
