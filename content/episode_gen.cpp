@@ -539,6 +539,9 @@ void MakeScene(TOutput& out, const std::string& sceneName, const std::vector<TLa
       double x = 0, y = 0;
       l.Point("at", x, y);
       st.Begin(l.name, l.Num("shown", 0) != 0, x, y, l.Str("pivot"), l.Str("parent"));
+      // A plain picture may be small and scaled up to its size on screen.
+      if (l.Has("scale"))
+        st.s << "ScaleX=" << l.Num("scale", 1) << "\nScaleY=" << l.Num("scale", 1) << "\n";
       st.Object2D(file, "OnTop", int(l.Num("level", 0)), int(l.Num("order", 0)));
       st.End();
     } else if (l.kind == "pos") {

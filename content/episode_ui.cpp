@@ -464,7 +464,7 @@ const std::vector<TUiPicture>& InterfacePictures() {
       {"dialog_row", 1600, 85, DialogRow},
       {"dialog_row_sel", 1600, 85, DialogRowSel},
       {"dialog_panel", 1800, 1100, DialogPanel},
-      {"black", 1920, 1200, Black},
+      {"black", 48, 30, Black},  // scaled 40 times to the screen
       {"phone", 640, 1060, PhoneFrame},
       {"phone_notes", 560, 640, PhoneNotes},
       {"phone_notes_text", 480, 280, PhoneNotesText},
