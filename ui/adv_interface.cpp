@@ -26,7 +26,6 @@ namespace {
 
 CAdvInterface* g_interface = nullptr;
 
-constexpr int kDoubleClickTime = 350;
 constexpr int kDoubleClickSetBack = 400;
 constexpr int kLabelOrderLevel = 1000000;
 constexpr int kCursorOrderLevel = 999999;

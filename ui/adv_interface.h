@@ -48,6 +48,8 @@ enum TPressedRegion : int { RegionScene = 0, RegionMenuButton = 2, RegionInvento
 enum TClickState : int { ClickNone = 0, ClickLeft = 1, ClickRight = 2 };
 
 constexpr int kCursorKinds = 14;  // cursor kinds 0..13
+// A second click sooner than this after the first is a double click.
+constexpr int kDoubleClickTime = 350;
 constexpr int kSceneHelpers = 10;
 
 // Functions of the episode the interface calls. Any may be null.

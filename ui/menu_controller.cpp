@@ -20,6 +20,7 @@
 #include "scene/scene_node.h"
 #include "script/script_threads.h"
 #include "text/text_db.h"
+#include "ui/adv_interface.h"
 #include "ui/menu_text.h"
 #include "ui/ui_manager.h"
 
@@ -381,6 +382,18 @@ int MenuController::ActivePage() const {
   return MenuPageNone;
 }
 
+void MenuController::MainPageBack() { mainBackAt_ = EngineClock(); }
+
+bool MenuController::ClickTooSoon() const {
+  return !keyPressing_ && ActivePage() == MenuPageMain &&
+         EngineClock() - mainBackAt_ < kDoubleClickTime;
+}
+
+bool CMenuButton::HandleInput(int code, int x, int y) {
+  if (code == UIRelease && g_menu && g_menu->ClickTooSoon()) return true;
+  return CUIText::HandleInput(code, x, y);
+}
+
 void MenuController::ShowPage(int page) {
   keySelected_ = nullptr;
   const int shown = ActivePage();
@@ -397,6 +410,7 @@ void MenuController::DeactivateAll() {
 
 void MenuController::BackToMain() {
   DeactivateAll();
+  MainPageBack();
   DeleteSlotLabels();
   pages_[MenuPageMain]->Activate();
   ShowLogo(true);
@@ -868,6 +882,7 @@ void MenuController::RollCredits(ScriptThreadSlot* slot) {
   ShowLogo(true);
   if (ui_) NodeHide(ui_->FindNode(config_.blackNode.c_str()));
   ShowPage(MenuPageMain);
+  MainPageBack();  // the roll may have ended by a click
 }
 
 // ---- widgets for the play tools ----
@@ -946,7 +961,9 @@ void MenuController::KeyPress() {
   }
   if (dynamic_cast<CUIScrollBar*>(w)) return;
   keySelected_ = nullptr;
+  keyPressing_ = true;
   w->HandleInput(UIRelease, w->x, w->y);
+  keyPressing_ = false;
 }
 
 void MenuController::KeyWheel(int steps) {

@@ -90,6 +90,8 @@ class CMenuButton : public CUIText {
  public:
   CMenuButton(CScene* scene, int textId, float x, float y, int font, int action)
       : CUIText(scene, textId, x, y, font), action(action) {}
+  // A pointer's release that comes too soon after a page change is dropped.
+  bool HandleInput(int code, int x, int y) override;
   int action;
 };
 
@@ -169,6 +171,10 @@ class MenuController : public CProcess {
   bool LogosShown() const { return logosShown_; }
   bool CreditsRolling() const { return credits_ != nullptr; }
   const CCreditsList* Credits() const { return credits_; }
+  // A click on the main page within the double-click time of its coming back
+  // from another page or the credits: the second click of a quick double
+  // click on BACK, which sits where QUIT sits. Keys are never too soon.
+  bool ClickTooSoon() const;
   // The button the keys have selected, null when none.
   CUIView* KeySelection() const { return keySelected_; }
 
@@ -201,6 +207,7 @@ class MenuController : public CProcess {
   void NewGame();
   void SetEnabled(CMenuButton* button, bool enabled);
   void ShowLogo(bool shown);
+  void MainPageBack();
   CSceneNode* Node(const std::string& name) const;
   // Keyboard: the selectable widgets of the active page in order.
   std::vector<CUIView*> KeyTargets() const;
@@ -233,6 +240,8 @@ class MenuController : public CProcess {
   bool logosShown_ = false;
   CCreditsList* credits_ = nullptr;
   CUIView* keySelected_ = nullptr;
+  int mainBackAt_ = -1000000;               // engine time the main page last came back
+  bool keyPressing_ = false;                // a key, not the pointer, presses a button
   std::map<CUIView*, CUIText*> keyLabels_;  // slider or check box -> its label
   int pointerX_ = -1, pointerY_ = -1;
   CUIScrollBar* wheelSlider_ = nullptr;

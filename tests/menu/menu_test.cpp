@@ -251,7 +251,13 @@ class MenuTest : public ::testing::Test {
     UI().HandleEvent(e);
     menu_->HandleEvent(e);
   }
+  // A player's click comes at least a double-click time after the one
+  // before; QuickClick is the second click of a double click.
   void Click(int x, int y, int settleMs = 3000) {
+    AdvanceClock(kDoubleClickTime);
+    QuickClick(x, y, settleMs);
+  }
+  void QuickClick(int x, int y, int settleMs = 3000) {
     Post(EventLeftPressed, x, y);
     Post(EventLeftReleased, x, y);
     Settle(settleMs);
@@ -837,6 +843,44 @@ TEST_F(MenuTest, AClickEndsTheRollAndTheClosingCreditsDisableContinue) {
   Settle(100);
   EXPECT_FALSE(menu_->CreditsRolling());
   EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
+}
+
+// BACK on the pages sits where QUIT sits on the main page: the second click
+// of a quick double click on BACK lands on QUIT and is dropped; a click after
+// the double-click time quits.
+TEST_F(MenuTest, AQuickSecondClickOnBackDoesNotQuit) {
+  struct TCase {
+    int page;  // the button that opens the page
+    int back;  // its back button
+  } cases[] = {{100048, 100016}, {100050, 100016}, {100022, 100031}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.page);
+    game_ = CFakeGame();
+    Build();
+    Open();
+    TMenuWidgetInfo quit;
+    for (const TMenuWidgetInfo& w : menu_->ActiveWidgets())
+      if (w.textId == 100051) quit = w;
+    ASSERT_EQ(quit.textId, 100051);
+    Press(c.page);
+    ASSERT_NE(menu_->ActivePage(), MenuPageMain);
+    TMenuWidgetInfo back;
+    for (const TMenuWidgetInfo& w : menu_->ActiveWidgets())
+      if (w.textId == c.back) back = w;
+    ASSERT_EQ(back.textId, c.back);
+    EXPECT_EQ(back.y, quit.y) << "back sits where quit sits";
+    Press(c.back);
+    ASSERT_EQ(menu_->ActivePage(), MenuPageMain);
+    AdvanceClock(kDoubleClickTime - 10);
+    QuickClick(quit.x + quit.width / 2, quit.y + quit.height / 2);
+    EXPECT_TRUE(game_.calls.empty()) << "the second click of a double click on back";
+    EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
+    AdvanceClock(10);
+    QuickClick(quit.x + quit.width / 2, quit.y + quit.height / 2);
+    EXPECT_EQ(game_.calls, std::vector<std::string>{"exit"});
+    menu_.reset();
+    ResetUI();
+  }
 }
 
 TEST_F(MenuTest, KeysMoveOverTheEnabledButtonsAndEnterPressesOne) {
