@@ -9,6 +9,7 @@
 #include "episode/credits.h"
 #include "episode/registrations.h"
 #include "episode/script_helpers.h"
+#include "episode/unused_item_replies.h"
 #include "persist/save_file.h"
 #include "persist/settings.h"
 #include "scene/scene.h"
@@ -98,6 +99,8 @@ TAdvInterfaceConfig InterfaceConfig() {
   c.labelOffsetKindY = 70;
   c.labelOffsetX = 70;
   c.labelOffsetY = 70;
+  // A departure: an item used where it has no use gets an answer.
+  c.hooks.itemUnused = AnswerUnusedItem;
 
   TInventoryConfig& inv = c.inventory;
   inv.panelNode = "inventar";
@@ -191,8 +194,17 @@ struct TDirectEntry {
   const char* entryNode;
 };
 constexpr TDirectEntry kDirectEntries[] = {
-    {"Byt", "uVstupuIn"},       {"PredBytem", "u_VstupIn"}, {"VersackoPark", "uVstupuIn"},
-    {"Prehlidka", "uVchoduIn"}, {"Satna", "uVchodIn"},      {"Kancelar", "uVchodIn"},
+    {"Byt", "uVstupuIn"},
+    {"PredBytem", "u_VstupIn"},
+    {"VersackoPark", "uVstupuIn"},
+    {"Prehlidka", "uVchoduIn"},
+    {"Satna", "uVchodIn"},
+    {"Kancelar", "uVchodIn"},
+    // The places no way leads to: the middle of the floor.
+    {"Bouda", "uVstup"},
+    {"CBCDvur", "uVstup"},
+    {"CBCVstup", "uVstup"},
+    {"Stadion", "uVstup"},
 };
 
 const char* DirectEntryNode(const CScriptScene* scene) {
@@ -245,7 +257,13 @@ void StartEpisode(CScriptScene* directScene) {
     const char* entry = DirectEntryNode(directScene);
     if (!entry) CharacterHide(kHeroName);
     g_interface->EnterScene(directScene, entry, nullptr);
-  }
-  else
+  } else
     g_interface->EnterScene(&ScriptScene(kMenuScene), nullptr, nullptr);
+}
+
+void EndEpisode() {
+  if (!g_interface || !g_menu) return;
+  g_menu->endCreditsPending = true;
+  g_interface->ForgetReturnScene();
+  EnterScene(&ScriptScene(kMenuScene), nullptr);
 }

@@ -17,3 +17,7 @@ CScriptScene* EpisodeSceneOfFile(const char* archiveName);
 
 // The episode's window title, per-user folder name and log file name.
 void NameEpisodeStart(TStartOptions& options);
+// The episode is finished: the menu scene is entered to roll the closing
+// credits (which delete the automatic savegame and record the best time).
+// Called last by the script that ends the story.
+void EndEpisode();

@@ -1,6 +1,7 @@
 // The office: the locked inner door, the lock to clean and the painting
 // that ends the episode's story.
 #include "episode/episode_interface.h"
+#include "episode/episode_start.h"
 #include "episode/registrations.h"
 #include "episode/scene_scripts.h"
 #include "episode/script_helpers.h"
@@ -10,6 +11,9 @@
 #include "scene/scene_object.h"
 
 namespace {
+
+constexpr int kClosingCardText = 224;  // "To be continued..."
+constexpr int kClosingCardMs = 10000;
 
 CScene* Office() { return LoadedScene("Kancelar"); }
 CSaveInt& Otevreno() { return Value("L.Kancelar.Otevreno"); }
@@ -29,6 +33,24 @@ bool HeroInFrontOfDoor() {
 void DoorCursorHook(int, int, int) {
   SetEventState("Kancelar", EventHotspot, HeroInFrontOfDoor() ? CursorGoRight : CursorGoLeft,
                 100000, nullptr, "pDvere");
+}
+
+// The story ends with the painting's hint: a closing card over black until
+// a click (or a while), then the closing credits.
+void PlayEnding(ScriptThreadSlot* slot, CScene* office) {
+  FadeOut(slot, false);
+  ShowNode(office, "Konec");
+  CSceneNode* card = CreateTextNode(office, 3, kClosingCardText, 960, 600, 1600, TextAlignCentre);
+  if (card && card->Props()) {
+    card->Props()->PivotType = PivotCenter;
+    card->Hide();  // shown again with the new pivot
+    card->Show();
+  }
+  FadeIn(slot, false);
+  WaitClick(slot, ScriptClock() + kClosingCardMs);  // a time, not a span
+  FadeOut(slot, false);
+  delete card;
+  EndEpisode();
 }
 
 }  // namespace
@@ -136,7 +158,7 @@ void KancelarPainting(ScriptThreadSlot* slot) {
   for (const TEpisodeItemDef& item : EpisodeItems()) Drop(item.name);
   Value("G.VidelNapovedu") = 1;
   MluvilObraz() = 2;
-  EndCutscene();
+  PlayEnding(slot, office);
 }
 
 // The note under the armchair's leg, after the painting's hint.

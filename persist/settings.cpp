@@ -56,6 +56,10 @@ void LoadTextsForSettings(const char* startupCode) {
                    ChosenVoiceLanguage(startupCode).c_str());
 }
 
+void RecordBestTime() {
+  if (SpeedRun == -1 || SpeedRun > SpeedRunAct) SpeedRun = SpeedRunAct.Get();
+}
+
 void CPlayTime::Account(uint32_t now) {
   if (!counting_) return;
   int seconds = static_cast<int>((now - start_) / 1000);

@@ -74,6 +74,10 @@ class CPlayTime {
   uint32_t start_ = 0;
 };
 
+// A finished game's play time becomes the best time when there is none yet
+// or it is shorter: SpeedRun takes SpeedRunAct when SpeedRun is -1 or larger.
+void RecordBestTime();
+
 // The statistics page's formats.
 std::string FormatWalkedDistance(int steps);  // "%i m", from 1000 on "%i,%i km"
 std::string FormatPlayTime(int seconds);      // "%i:%.2i:%.2i"

@@ -373,6 +373,16 @@ void CPlayRunner::Expand(const TPlayCommand& c) {
         return StepDone;
       });
       break;
+    case PlayExpectSame:
+      actions_.push_back([this, first = arg0, second = arg1]() {
+        const std::string what = "expect-same " + first + " " + second;
+        std::string a, b;
+        if (!NamedValue(first, a)) return Fail(what, "a named value " + first, "none");
+        if (!NamedValue(second, b)) return Fail(what, "a named value " + second, "none");
+        if (a != b) return Fail(what, first + " = " + second, a + " and " + b);
+        return StepDone;
+      });
+      break;
     case PlayExpectHeld:
       actions_.push_back([this, want = arg0]() {
         std::string held = HeldItem();

@@ -30,6 +30,7 @@ const TCommandSpec kCommands[] = {
     {"menu", PlayMenu, 1, 1, "a text id", 1},
     {"slot", PlaySlot, 1, 1, "a slot number 0..7", 1},
     {"expect", PlayExpect, 2, 2, "a name and a value", 0},
+    {"expect-same", PlayExpectSame, 2, 2, "two names", 0},
     {"expect-held", PlayExpectHeld, 1, 1, "an item name or none", 0},
     {"expect-scene", PlayExpectScene, 1, 1, "a scene name", 0},
     {"expect-carried", PlayExpectCarried, 1, 1, "an item name", 0},

@@ -23,6 +23,7 @@ enum TPlayOp {
   PlayMenu,           // menu TEXTID
   PlaySlot,           // slot N
   PlayExpect,         // expect NAME VALUE
+  PlayExpectSame,     // expect-same NAME1 NAME2
   PlayExpectHeld,     // expect-held ITEM | none
   PlayExpectScene,    // expect-scene NAME
   PlayExpectCarried,  // expect-carried ITEM

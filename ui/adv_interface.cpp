@@ -655,10 +655,14 @@ void CAdvInterface::PlayTick() {
   // 5. Click.
   if (click_) {
     if (held) {
-      if (event && !label_.empty() && event->callback)
+      if (event && !label_.empty() && event->callback) {
         StartScriptThread(event->callback, event);
-      else
+      } else {
         DropItem();
+        // Empty scene only drops it; a hotspot gets an answer.
+        if (id != 0 && hotspotTable_.Resolve(id) && config_.hooks.itemUnused)
+          config_.hooks.itemUnused(held, nullptr);
+      }
     } else if (event) {
       if (event->callback) StartScriptThread(event->callback, event);
     } else if (CCharacterBase* hero = Hero()) {

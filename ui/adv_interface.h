@@ -66,6 +66,10 @@ struct TAdvInterfaceHooks {
   // Escape released while the menu scene is current.
   void (*menuEscape)() = nullptr;
   void (*doubleClick)() = nullptr;
+  // A held item used where it has no use, after it is put back: on a shown
+  // hotspot without an event for it (`target` null), or on another item it
+  // does not combine with.
+  void (*itemUnused)(CScriptItem* held, CScriptItem* target) = nullptr;
 };
 
 // Hooks that belong to the current scene: cleared at every scene entry.
@@ -154,6 +158,8 @@ class CAdvInterface : public CProcess, public ISaveGameHost {
   void SetMenuScene(CScriptScene* scene) { menuScene_ = scene; }
   bool InMenu() const { return scene_ && scene_ == menuScene_; }
   CScriptScene* ReturnScene() const { return returnScene_; }
+  // A finished game leaves nothing to continue.
+  void ForgetReturnScene() { returnScene_ = nullptr; }
   const CharacterPos& ReturnPosition() const { return returnPos_; }
   CScene* InterfaceSceneNodes() const { return ui_; }
 

@@ -386,7 +386,10 @@ bool CInventory::HandleMouse(bool scripted) {
       StartScriptThread(item->event->callback, item->event);
       consumed = true;
     }
+    CScriptItem* wasHeld = held_;
     if (held_) o.DropItem();
+    if (!consumed && wasHeld && wasHeld != item && o.config_.hooks.itemUnused)
+      o.config_.hooks.itemUnused(wasHeld, item);
     if (!consumed) {
       const TItemDynamic* d = ItemDynamic(item);
       if (d && d->vetoPickUp && d->vetoPickUp(item)) return false;

@@ -848,6 +848,9 @@ void MenuController::RollCredits(ScriptThreadSlot* slot) {
           sound->SetNoRestartUntil(EngineClock() - 1);
     PlayMusic(config_.endCreditsMusic.c_str());
     FadeIn(slot, true);
+    // The game is finished: its play time may be the best.
+    RecordBestTime();
+    SaveSettings();
     std::error_code error;
     std::filesystem::remove(SaveFilePath(autosave.c_str()), error);
     SetEnabled(continue_, SaveFileExists(autosave.c_str()));

@@ -138,6 +138,8 @@ void CountA(ScriptThreadSlot*) { ++g_aRuns; }
 void CountAOnC(ScriptThreadSlot*) { ++g_aOnCRuns; }
 void CountCombine(ScriptThreadSlot*) { ++g_combineRuns; }
 void CountDoubleClick() { ++g_doubleClicks; }
+std::vector<std::pair<const CScriptItem*, const CScriptItem*>> g_unused;
+void RecordUnused(CScriptItem* held, CScriptItem* target) { g_unused.push_back({held, target}); }
 
 CScriptScene g_fix("Fix", "\\Scenes\\Fix\\Fix.scn", 5);
 CScriptScene g_wide("Wide", "\\Scenes\\Fix\\Wide.scn", 6);
@@ -310,6 +312,7 @@ class AdvInterfaceTest : public ::testing::Test {
     c.dialog.rowNode = "DialItem";
     c.dialog.highlightNode = "DialItemSel";
     c.hooks.doubleClick = CountDoubleClick;
+    c.hooks.itemUnused = RecordUnused;
     return c;
   }
 
@@ -426,6 +429,46 @@ TEST_F(AdvInterfaceTest, ClickingEmptySceneDropsAHeldItemElseWalksTheHero) {
     }
     EXPECT_EQ(adv_->HeldItem() != nullptr, c.stillHeld);
     EXPECT_EQ(g_aRuns, 0);
+    adv_.reset();
+  }
+}
+
+// A held item clicked on a hotspot that has no event for it is put back and
+// the episode is told; on empty scene (or a hotspot of cursor kind 0) it is
+// only put back; on a hotspot with an event for it the event runs.
+TEST_F(AdvInterfaceTest, AnItemWithoutUseOnAHotspotIsPutBackAndAnswered) {
+  struct {
+    const int* point;
+    bool answered;
+    int aOnCRuns;
+  } cases[] = {
+      {kOnA, true, 0},
+      {kOnC, false, 1},
+      {kOnB, false, 0},
+      {kFloor, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point[0]);
+    Start();
+    SetItemCarried(&g_itemA, 1);
+    adv_->HoldItem(&g_itemA);
+    g_unused.clear();
+    g_aOnCRuns = 0;
+    Move(c.point[0], c.point[1]);
+    Frame();
+    Click(c.point[0], c.point[1]);
+    Frame();
+    Frame();
+    EXPECT_EQ(g_aOnCRuns, c.aOnCRuns);
+    EXPECT_EQ(g_aRuns, 0);
+    if (c.answered) {
+      EXPECT_EQ(
+          g_unused,
+          (std::vector<std::pair<const CScriptItem*, const CScriptItem*>>{{&g_itemA, nullptr}}));
+      EXPECT_EQ(adv_->HeldItem(), nullptr);
+    } else {
+      EXPECT_TRUE(g_unused.empty());
+    }
     adv_.reset();
   }
 }
@@ -687,6 +730,7 @@ TEST_F(AdvInterfaceTest, ModeTransitions) {
 
 TEST_F(AdvInterfaceTest, PickingUpCombiningAndIgnoredClicksInTheInventory) {
   Start();
+  g_unused.clear();
   SetItemCarried(&g_itemA, 1);
   SetItemCarried(&g_itemB, 1);
   RightClick();
@@ -721,6 +765,27 @@ TEST_F(AdvInterfaceTest, PickingUpCombiningAndIgnoredClicksInTheInventory) {
   Frame();
   EXPECT_EQ(g_combineRuns, 1);
   EXPECT_EQ(adv_->HeldItem(), nullptr);
+  EXPECT_TRUE(g_unused.empty()) << "a combination is no unused item";
+  // An item that does not combine with the held one: the held item goes
+  // back, the clicked one is picked up, and the episode is told.
+  CScriptItem itemX("I.It_AdvX", "Item_X", 20);
+  SetItemCarried(&itemX, 1);
+  Frame();
+  int xx, xy;
+  ASSERT_TRUE(CellOf(&itemX, xx, xy));
+  ASSERT_TRUE(CellOf(&g_itemB, bx, by));
+  Frame(400);
+  Click(xx, xy);
+  Frame();
+  ASSERT_EQ(adv_->HeldItem(), &itemX);
+  Frame(400);
+  Click(bx, by);
+  Frame();
+  EXPECT_EQ(adv_->HeldItem(), &g_itemB);
+  EXPECT_EQ(g_unused,
+            (std::vector<std::pair<const CScriptItem*, const CScriptItem*>>{{&itemX, &g_itemB}}));
+  adv_->DropItem();
+  SetItemCarried(&itemX, 0);
   // A change of the carried items while the panel is open shows at once.
   SetItemCarried(&g_itemB, 0);
   Frame();

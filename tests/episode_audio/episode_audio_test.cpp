@@ -97,7 +97,7 @@ std::map<std::string, TManifestFile> Manifest() {
 
 TEST(EpisodeAudio, every_text_id_has_a_text_in_both_databases) {
   std::vector<TRole> roles = Roles();
-  ASSERT_EQ(roles.size(), 270u);
+  ASSERT_EQ(roles.size(), 275u);
   for (const char* lang : {"cze", "eng"}) {
     SCOPED_TRACE(lang);
     std::vector<uint8_t> db = ReadBytes(AudioDir() + "/TextDB." + lang);
@@ -136,7 +136,7 @@ TEST(EpisodeAudio, every_spoken_line_has_a_stored_voice_with_cue_pairs) {
                 "OggS");
     }
   }
-  EXPECT_EQ(spoken, 108);
+  EXPECT_EQ(spoken, 112);
   for (const auto& [name, file] : manifest) {
     if (name.rfind("\\Sounds\\", 0) == 0) {
       EXPECT_EQ(file.how, "stored") << name;

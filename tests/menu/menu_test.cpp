@@ -799,14 +799,18 @@ TEST_F(MenuTest, AClickEndsTheRollAndTheClosingCreditsDisableContinue) {
   EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
   EXPECT_TRUE(Node("logo_menu")->Visible());
   EXPECT_FALSE(menu_->ContinueButton()->disabled) << "ordinary credits keep the autosave";
+  EXPECT_EQ(SpeedRun.Get(), -1) << "ordinary credits record no best time";
 
-  // The closing credits: the autosave goes, a click skips the hold and fade.
+  // The closing credits: the autosave goes, the play time is the best time,
+  // a click skips the hold and fade.
+  SpeedRunAct = 95;
   menu_->endCreditsPending = true;
   StartScriptThread(OpenMenu);
   Settle(100);
   EXPECT_TRUE(menu_->CreditsRolling());
   EXPECT_FALSE(menu_->endCreditsPending);
   EXPECT_FALSE(SaveFileExists("Dorno7Save0"));
+  EXPECT_EQ(SpeedRun.Get(), 95);
   EXPECT_TRUE(uiScene_.FindNode("Mus_Oscari")->Visible());
   EXPECT_EQ(Utf16ToUtf8(menu_->Credits()->lines.back().text.c_str()), "END");
   EXPECT_EQ(menu_->Credits()->lines.back().y, 140 + 600);

@@ -202,6 +202,22 @@ TEST(PlayTime, CountsWholeSecondsOutsideTheMenu) {
   SpeedRunLast = 0;
 }
 
+TEST(PlayTime, AFinishedGameKeepsTheShorterTimeAsTheBest) {
+  struct TCase {
+    int best, played, recorded;
+  } cases[] = {{-1, 95, 95}, {120, 95, 95}, {95, 120, 95}, {95, 95, 95}, {-1, 0, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.best) + " " + std::to_string(c.played));
+    SpeedRun = c.best;
+    SpeedRunAct = c.played;
+    RecordBestTime();
+    EXPECT_EQ(SpeedRun.Get(), c.recorded);
+    EXPECT_EQ(SpeedRunAct.Get(), c.played);
+  }
+  SpeedRun = -1;
+  SpeedRunAct = 0;
+}
+
 TEST(Settings, MenuLoadsTheTextsOfTheChosenLanguage) {
   CTempDir dir;
   TArchiveEntry entry;

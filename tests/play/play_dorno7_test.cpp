@@ -120,6 +120,11 @@ TEST(PlayDorno7, ABrokenExpectationOrBadLineEndsWithItsLineAndExitCode1) {
       {"expect No.Such.Value 1\n",
        ":1: expect No.Such.Value (expected 1, found no such named value)\n"},
       {"wait\nfly away\n", ":2: unknown command (expected a command name, found 'fly')\n"},
+      {"expect-same MusicVol SoundsVol\n",
+       ":1: expect-same MusicVol SoundsVol (expected MusicVol = SoundsVol, found 34 and 50)\n"},
+      {"expect-same MusicVol No.Such.Value\n",
+       ":1: expect-same MusicVol No.Such.Value (expected a named value No.Such.Value, found "
+       "none)\n"},
   };
   for (const auto& c : cases) {
     std::string play = WriteFile(dir.path() + "/bad.play", c.text);

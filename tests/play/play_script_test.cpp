@@ -34,7 +34,8 @@ TEST(PlayScript, EveryCommandKindParsesWithItsArguments) {
       "expect-hidden pOkno\n"
       "expect-label 120\n"
       "expect-said 121\n"
-      "screenshot out.png\r\n";
+      "screenshot out.png\r\n"
+      "expect-same SpeedRun SpeedRunAct\n";
   std::vector<TPlayCommand> commands;
   int line = -1;
   std::string error;
@@ -47,7 +48,7 @@ TEST(PlayScript, EveryCommandKindParsesWithItsArguments) {
                          PlaySlot,        PlayExpect,        PlayExpectHeld,
                          PlayExpectScene, PlayExpectCarried, PlayExpectNotCarried,
                          PlayExpectShown, PlayExpectHidden,  PlayExpectLabel,
-                         PlayExpectSaid,  PlayScreenshot};
+                         PlayExpectSaid,  PlayScreenshot,    PlayExpectSame};
   ASSERT_EQ(commands.size(), std::size(ops));
   for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].op, ops[i]) << i;
   EXPECT_EQ(commands[0].line, 3);
@@ -80,6 +81,8 @@ TEST(PlayScript, TheFirstBadLineIsReportedWithWhatWasExpected) {
       {"\n\nkey F1\n", 3,
        "key needs a key name (expected Escape, Space, Enter, Tab, Up, Down, Left, Right or a "
        "letter, found 'F1')"},
+      {"expect-same SpeedRun\n", 1,
+       "expect-same needs arguments (expected two names, found 1 words)"},
       {"expect MusicVol\n", 1,
        "expect needs arguments (expected a name and a value, found 1 words)"},
   };
