@@ -250,7 +250,8 @@ void Door(cairo_t* cr, double x, double y, double w, double h, TRgb c, bool hand
   ShadedEllipse(cr, hx, y + h * 0.55, 10, 10, Hex("#e8c25a"), 3);
 }
 
-// An arrow showing where an exit leads.
+// An arrow: the way out of the dustbin close-up. Exit doors carry none, the
+// exit cursor shows the way.
 void ExitArrow(cairo_t* cr, double cx, double cy, double angle, double size) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
@@ -773,7 +774,6 @@ void PaintTvCrashAnim(TPaint& p) {
 void PaintDoorArt(TPaint& p) {
   BOX;
   Door(cr, x, y, w, h, Hex(L.Str("color", "#8b5a3c").c_str()), L.Str("handle", "right") == "left");
-  if (L.Has("arrow")) ExitArrow(cr, x + w / 2, y + h * 0.3, L.Num("arrow", 0) * M_PI / 180, 40);
 }
 
 void PaintExitMat(TPaint& p) {
@@ -781,7 +781,6 @@ void PaintExitMat(TPaint& p) {
   RoundRectPath(cr, x, y, w, h, 12);
   SetRgb(cr, {0, 0, 0}, 0.18);
   cairo_fill(cr);
-  ExitArrow(cr, x + w / 2, y + h / 2, L.Num("arrow", 90) * M_PI / 180, std::min(w, h) * 0.4);
 }
 
 void PaintDrawers(TPaint& p) {
@@ -1165,7 +1164,6 @@ void PaintCurtain(TPaint& p) {
   }
   cairo_rectangle(cr, x - 10, y - 10, w + 20, 40);
   FillShaded(cr, Hex("#c8a030"), y - 10, y + 30, 4);
-  ExitArrow(cr, x + w / 2, y + h * 0.55, -M_PI / 2, 40);
 }
 
 void PaintVipDoor(TPaint& p) {
@@ -1173,7 +1171,6 @@ void PaintVipDoor(TPaint& p) {
   Door(cr, x, y, w, h, Hex("#3a2a5a"), true);
   ShadedBox(cr, x + w * 0.2, y - 70, w * 0.6, 50, Hex("#d8b030"), 6, 3);
   Label(cr, "VIP", x + w / 2, y - 45, 32, Hex("#3a2a10"));
-  Line(cr, x - 60, y + h * 0.55, x - 10, y + h * 0.55, Hex("#c8a030"), 6);  // rope
 }
 
 void PaintBarTable(TPaint& p) {

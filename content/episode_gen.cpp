@@ -377,8 +377,10 @@ void MakeHero(TOutput& out, TSceneText& scene) {
     std::vector<int> facings;
   };
   const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7};
-  // Actions: RightDown and LeftDown serve the side and up facings, Down the rest.
-  const std::vector<int> actionFacings = {7, 5, 6};
+  // Actions: RightDown and LeftDown serve the side facings, Down the rest;
+  // the up facings have their own, so that an action at a door or a lock
+  // is done facing it, not the camera.
+  const std::vector<int> actionFacings = {7, 5, 6, 1, 2, 3};
   const TRole roles[] = {{"Walk", all},
                          {"Stay", all},
                          {"Talk", all},
