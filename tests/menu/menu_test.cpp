@@ -885,6 +885,25 @@ TEST_F(MenuTest, AQuickSecondClickOnBackDoesNotQuit) {
     menu_.reset();
     ResetUI();
   }
+  // The same when a click ends the credits: the main page comes back under
+  // the pointer.
+  TMenuConfig config;
+  config.credits = TwoLineCredits;
+  game_ = CFakeGame();
+  Build(config);
+  Open();
+  TMenuWidgetInfo quit;
+  for (const TMenuWidgetInfo& w : menu_->ActiveWidgets())
+    if (w.textId == 100051) quit = w;
+  Press(100050);
+  Press(100060, TMenuWidgetInfo::Button, 0);
+  ASSERT_TRUE(menu_->CreditsRolling());
+  game_.clicked = true;
+  Settle(100);
+  ASSERT_EQ(menu_->ActivePage(), MenuPageMain);
+  QuickClick(quit.x + quit.width / 2, quit.y + quit.height / 2);
+  EXPECT_TRUE(game_.calls.empty()) << "the second click of a double click ending the roll";
+  EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
 }
 
 TEST_F(MenuTest, KeysMoveOverTheEnabledButtonsAndEnterPressesOne) {
