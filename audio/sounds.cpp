@@ -8,6 +8,7 @@
 #include "audio/audio_output.h"
 #include "audio/resource_sound_source.h"
 #include "audio/sound_file.h"
+#include "audio/sound_length.h"
 #include "audio/sound_source.h"
 #include "engine/log.h"
 #include "platform/platform.h"
@@ -154,6 +155,17 @@ int CSounds::Cues(int fileId, const int** cues) {
   }
   if (cues) *cues = channels_[index].cues.data();
   return static_cast<int>(channels_[index].cues.size());
+}
+
+bool CSounds::CanSound() const { return output_.HasDevice(); }
+
+int CSounds::DecodedLength(int fileId) {
+  if (!source_ || fileId < 0 || fileId >= source_->FileCount()) return -1;
+  std::vector<uint8_t> bytes;
+  TSoundFileHeader header;
+  if (!source_->ReadFile(fileId, bytes) || !ReadSoundFileHeader(bytes.data(), bytes.size(), header))
+    return -1;
+  return DecodedLengthMs(bytes.data() + header.audioOffset, bytes.size() - header.audioOffset);
 }
 
 void CSounds::SetGroupVolume(int group, float value) {

@@ -62,6 +62,12 @@ class CSounds : public CSaveItem {
   int Position(int fileId);
   // The cue count of the file's channel and its cue times (nullptr: none).
   int Cues(int fileId, const int** cues);
+  // False when nothing can be heard (no audio device): sounds then play
+  // unheard and never count as playing.
+  bool CanSound() const;
+  // Milliseconds the file's audio lasts when decoded; -1 when it cannot be
+  // read or decoded.
+  int DecodedLength(int fileId);
   void SetGroupVolume(int group, float value);
   float GroupVolume(int group) const;
   // Restarting a file that already plays (on at start); off leaves it running.

@@ -126,7 +126,13 @@ void CCharacterBase::Say(int textId) {
 
   ICharacterVoices& voices = CharacterVoices();
   const int file = voices.VoiceFile(textId);
-  if (file >= 0 && voices.Play(file, voiceVolume_)) voice_ = file;
+  int unheardLength = -1;
+  if (file >= 0) {
+    if (voices.Play(file, voiceVolume_))
+      voice_ = file;
+    else
+      unheardLength = voices.Length(file);
+  }
 
   talkMode_ = TalkModeTalking;
   StartTalkAnim();
@@ -136,7 +142,11 @@ void CCharacterBase::Say(int textId) {
   const char16_t* text = GetText(textId);
   const int64_t units = static_cast<int64_t>(std::char_traits<char16_t>::length(text));
   const int64_t byLength = 100 * units;
-  const int64_t shown = byLength > kSubtitleMinimumTime ? byLength : kSubtitleMinimumTime;
+  int64_t shown = byLength > kSubtitleMinimumTime ? byLength : kSubtitleMinimumTime;
+  // A voice that exists but cannot be heard keeps its own length, so the
+  // line reads as long as it would have sounded.
+  unheardVoice_ = unheardLength > 0;
+  if (unheardVoice_) shown = unheardLength;
   subtitleEnd_ = static_cast<int32_t>(CharacterClock() + (shown > 1000000000 ? 1000000000 : shown));
 
   if (!scene_) return;
@@ -172,6 +182,7 @@ void CCharacterBase::DeleteSubtitle() {
 
 void CCharacterBase::ReleaseSpeech() {
   DeleteSubtitle();
+  unheardVoice_ = false;
   if (voice_ >= 0) {
     ICharacterVoices& voices = CharacterVoices();
     if (voices.IsPlaying(voice_)) voices.Stop(voice_);
@@ -216,7 +227,11 @@ int32_t CCharacterBase::RemainingSpeech() const {
 void CCharacterBase::Tick() {
   if (talkMode_ == TalkModeNone) return;
   if (voice_ < 0) {
-    if (subtitleEnd_ < CharacterClock()) StopTalk();
+    if (subtitleEnd_ < CharacterClock()) {
+      // Read to its end, an unheard voice counts as heard.
+      if (unheardVoice_) MessageListened.Set(MessageListened.Get() + 1);
+      StopTalk();
+    }
     return;
   }
   if (CharacterVoices().IsPlaying(voice_)) {

@@ -206,6 +206,7 @@ class CCharacterBase {
   bool IsTalking() const { return talkMode_ != TalkModeNone; }
   int VoiceSound() const { return voice_; }
   int32_t SubtitleEnd() const { return subtitleEnd_; }
+  bool UnheardVoice() const { return unheardVoice_; }
   CSceneNode* SubtitleNode() const { return subtitle_; }
   float VoiceVolume() const { return voiceVolume_; }
   void SetVoiceVolume(float volume) { voiceVolume_ = volume; }
@@ -262,6 +263,9 @@ class CCharacterBase {
   CSceneNode* subtitle_ = nullptr;
   int voice_ = -1;
   int32_t subtitleEnd_ = 0;
+  // The line has a voice file that cannot be heard: it lasts the voice's
+  // decoded length instead of the reading time.
+  bool unheardVoice_ = false;
   float voiceVolume_ = 1.0f;
   bool lipSync_ = true;
 

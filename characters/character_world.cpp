@@ -17,8 +17,10 @@ class CEngineVoices : public ICharacterVoices {
  public:
   int VoiceFile(int textId) override { return GetVoiceFile(textId); }
   bool Play(int fileId, float volume) override {
-    return HasSounds() && Sounds().Play(fileId, false, SoundGroupVoices, volume) >= 0;
+    return HasSounds() && Sounds().CanSound() &&
+           Sounds().Play(fileId, false, SoundGroupVoices, volume) >= 0;
   }
+  int Length(int fileId) override { return HasSounds() ? Sounds().DecodedLength(fileId) : -1; }
   void Stop(int fileId) override {
     if (HasSounds()) Sounds().Stop(fileId);
   }

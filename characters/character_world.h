@@ -21,8 +21,11 @@ class ICharacterVoices {
   virtual ~ICharacterVoices() = default;
   // The voice file id of a text, -1 when it has none.
   virtual int VoiceFile(int textId) = 0;
-  // Plays the file once on the voice group; false when it could not start.
+  // Plays the file once on the voice group; false when it could not start
+  // or nothing can be heard (no audio device).
   virtual bool Play(int fileId, float volume) = 0;
+  // Milliseconds the file lasts when decoded, -1 when unknown.
+  virtual int Length(int /*fileId*/) { return -1; }
   virtual void Stop(int fileId) = 0;
   virtual bool IsPlaying(int fileId) = 0;
   // Milliseconds played, -1 when the file has no active channel.

@@ -16,6 +16,7 @@
 #include "characters/character_world.h"
 #include "engine/log.h"
 #include "persist/settings.h"
+#include "scene/scene.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -55,6 +56,7 @@ class CTextVoices : public ICharacterVoices {
   bool IsPlaying(int fileId) override { return engine_.IsPlaying(fileId); }
   int Position(int fileId) override { return engine_.Position(fileId); }
   int Cues(int fileId, const int** cues) override { return engine_.Cues(fileId, cues); }
+  int Length(int fileId) override { return engine_.Length(fileId); }
   std::map<int, int> files;
 
  private:
@@ -134,6 +136,77 @@ TEST(CharacterSounds, VoiceLipSyncAndEndThroughTheSoundManager) {
   EXPECT_FALSE(sounds.IsPlaying(file));
 
   MessageListened.Set(listened);
+  SetCharacterVoices(previous);
+}
+
+int32_t g_now = 0;
+int32_t FakeClock() { return g_now; }
+
+// Without a sound device (or a player with none) a voiced line still lasts
+// as long as its voice and shows its subtitle; only a voice that cannot be
+// decoded falls back to the reading time of an unvoiced line.
+TEST(CharacterSounds, WithoutADeviceAVoicedLineLastsItsDecodedLength) {
+  CAudioOutput out;
+  out.Init(nullptr, false);
+  CMemorySounds source;
+  CSounds sounds(out, &source);
+  ASSERT_FALSE(sounds.CanSound());
+
+  ICharacterVoices* previous = SetCharacterVoices(nullptr);
+  CTextVoices voices(CharacterVoices());
+  SetCharacterVoices(&voices);
+  CharacterClockFn previousClock = SetCharacterClock(FakeClock);
+  const int subtitles = SubtitlesEnabled.Get();
+  const int listened = MessageListened.Get();
+  CharacterWorld world(1920, 1200);
+  CScene scene("\\Test.scn");
+
+  struct TCase {
+    const char* name;
+    std::vector<uint8_t> audio;
+    int32_t lasts;  // ms from Say to the last frame that still talks
+    bool counted;   // towards MessageListened when it runs out
+  } cases[] = {
+      {"wav", MakeWav(Tone(300, 8000, 8000, 1, 0.5), 1, 8000), 1000, true},
+      {"ogg", EncodeOgg(Tone(300, 22050 * 6 / 5, 22050, 1, 0.5), 1, 22050), 1200, true},
+      {"undecodable", std::vector<uint8_t>(64, 7), kSubtitleMinimumTime, false},
+  };
+  for (int subtitlesOn : {1, 0}) {
+    for (TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (subtitlesOn ? " subtitles on" : " subtitles off"));
+      SubtitlesEnabled.Set(subtitlesOn);
+      const int file = source.Add(std::string("\\Sounds\\") + c.name + std::to_string(subtitlesOn),
+                                  VoiceFileBytes({100, 200}, c.audio));
+      voices.files[7] = file;
+      const int before = MessageListened.Get();
+      g_now = 5000;
+      CCharacterBase hero("Dorno", &scene, nullptr);
+      hero.Say(7);
+      EXPECT_EQ(hero.VoiceSound(), -1);  // nothing plays
+      // Unheard, the line shows its text whatever the setting.
+      EXPECT_NE(hero.SubtitleNode(), nullptr);
+      g_now = 5000 + c.lasts;
+      UpdateCharacters();
+      EXPECT_EQ(hero.TalkMode(), TalkModeTalking);
+      EXPECT_NE(hero.SubtitleNode(), nullptr);
+      g_now += 1;
+      UpdateCharacters();
+      EXPECT_EQ(hero.TalkMode(), TalkModeNone);
+      EXPECT_EQ(hero.SubtitleNode(), nullptr);
+      EXPECT_EQ(MessageListened.Get(), before + (c.counted ? 1 : 0));
+
+      // Skipped before its end it does not count.
+      hero.Say(7);
+      g_now += 100;
+      UpdateCharacters();
+      hero.StopTalk();
+      EXPECT_EQ(MessageListened.Get(), before + (c.counted ? 1 : 0));
+    }
+  }
+
+  MessageListened.Set(listened);
+  SubtitlesEnabled.Set(subtitles);
+  SetCharacterClock(previousClock);
   SetCharacterVoices(previous);
 }
 
