@@ -26,16 +26,28 @@ void CInputDriver::Move(int x, int y) {
   Post(EventPointerMoved, x_, y_);
 }
 
+namespace {
+constexpr int kPressed[3] = {EventLeftPressed, EventRightPressed, EventMiddlePressed};
+constexpr int kReleased[3] = {EventLeftReleased, EventRightReleased, EventMiddleReleased};
+}  // namespace
+
 void CInputDriver::Click(int button) {
-  static const int kPressed[3] = {EventLeftPressed, EventRightPressed, EventMiddlePressed};
-  static const int kReleased[3] = {EventLeftReleased, EventRightReleased, EventMiddleReleased};
+  Press(button);
+  Release(button);
+}
+
+void CInputDriver::Press(int button) {
   if (button < 0 || button > 2) return;
   Post(kPressed[button], x_, y_);
-  Post(kReleased[button], x_, y_);
   if (button == 0) {
     clicked_ = true;
     lastClickTime_ = NextFrameTime();
   }
+}
+
+void CInputDriver::Release(int button) {
+  if (button < 0 || button > 2) return;
+  Post(kReleased[button], x_, y_);
 }
 
 void CInputDriver::Wheel(int notches) { Post(EventWheel, notches); }

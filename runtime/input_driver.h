@@ -25,11 +25,15 @@ class CInputDriver {
   void Move(int x, int y);
   // A press and release at the pointer (button 0 left, 1 right, 2 middle).
   void Click(int button);
+  // A press or a release alone (a drag is a press, moves and a release).
+  void Press(int button);
+  void Release(int button);
   void Wheel(int notches);
   // Key codes of the key events; a character code posts a typed character.
   void Key(int code);
   void Char(int code);
 
+  int Step() const { return stepMs_; }
   int X() const { return x_; }
   int Y() const { return y_; }
 

@@ -404,3 +404,54 @@ std::vector<TPoint> HotspotPoints() {
   }
   return points;
 }
+
+std::vector<THotspotTarget> HotspotTargets() {
+  std::vector<THotspotTarget> targets;
+  CScene* scene = CurrentScene();
+  if (!scene) return targets;
+  const std::string sceneName = CurrentSceneName();
+  for (CSceneNode* node : scene->ClickOrder()) {
+    THotspotTarget target;
+    std::string failure;
+    if (!node->Name() || !HotspotPoint(node->Name(), target.point, failure)) continue;
+    target.node = node->Name();
+    for (const CScriptEvent* e = FirstSceneEvent(sceneName.c_str()); e; e = NextSceneEvent(e))
+      if (e->kind == EventHotspot && e->nodeName && target.node == e->nodeName) {
+        target.event = e;
+        break;
+      }
+    targets.push_back(std::move(target));
+  }
+  return targets;
+}
+
+bool GameInProgress() {
+  CAdvInterface* adv = Adv();
+  return adv && adv->CurrentScene() && (!adv->InMenu() || adv->ReturnScene());
+}
+
+bool HeroWalking() {
+  CCharacterBase* hero = Hero();
+  int action = 0;
+  return hero && hero->IsShown() && hero->IsWalking(action);
+}
+
+bool CreditsRolling() { return Menu() && Menu()->CreditsRolling(); }
+
+std::vector<const CScriptEvent*> EventsRunning() {
+  std::vector<const CScriptEvent*> running;
+  std::vector<const void*> busy;
+  for (int i = 0; i < kScriptThreadSlots; ++i) {
+    ScriptThreadSlot* slot = GetScriptThreadSlot(i);
+    if (slot && slot->argument &&
+        (slot->state == ScriptThreadRunning || slot->state == ScriptThreadStartRequested))
+      busy.push_back(slot->argument);
+  }
+  if (busy.empty()) return running;
+  // Threads carry their event as the argument; other scripts carry other things.
+  for (const CScriptEvent* e = EventMap().First(); e; e = EventMap().Next(e))
+    if (e->kind >= EventHotspot && e->kind <= EventItemCombine &&
+        std::find(busy.begin(), busy.end(), static_cast<const void*>(e)) != busy.end())
+      running.push_back(e);
+  return running;
+}

@@ -87,3 +87,21 @@ int SceneNodeCount();
 int BusyThreadCount();
 // The cells of the current scene's hotspots that are shown, one per hotspot.
 std::vector<TPoint> HotspotPoints();
+
+// ---- the soak's view of the story ----
+
+class CScriptEvent;
+// A hotspot of the current scene that a click reaches, and the event a click
+// with nothing held runs there (null when none).
+struct THotspotTarget {
+  std::string node;
+  TPoint point;
+  const CScriptEvent* event = nullptr;
+};
+std::vector<THotspotTarget> HotspotTargets();
+// True while a game scene is current, or remembered behind the menu.
+bool GameInProgress();
+bool HeroWalking();
+bool CreditsRolling();
+// The hotspot and item events (kinds 1 to 4) whose scripts run now.
+std::vector<const CScriptEvent*> EventsRunning();

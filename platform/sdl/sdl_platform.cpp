@@ -14,6 +14,8 @@
 #include <deque>
 #include <fstream>
 
+#include "platform/memory_tuning.h"
+
 namespace {
 
 const char* Env(const char* name) {
@@ -557,6 +559,7 @@ std::string CSdlPlatform::DocumentsFolder() {
 }  // namespace
 
 std::unique_ptr<IPlatform> CreateSdlPlatform() {
+  TuneAllocatorForLongRuns();
   // SDL's own handlers turn SIGINT and SIGTERM into a quit, which closes the
   // game like its window's close button.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
