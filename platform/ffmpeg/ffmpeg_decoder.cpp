@@ -74,8 +74,13 @@ class CFfmpegClipDecoder : public IClipDecoder {
   bool NextPicture(TVideoPicture& picture) override {
     std::unique_lock<std::mutex> lock(mutex_);
     if (pictures_.empty()) return false;
+    // The picture handed in is overwritten: its pixels go back to the
+    // decoder thread, which fills them again instead of faulting in 8 MB of
+    // fresh pages for every picture.
+    std::vector<uint8_t> old = std::move(picture.rgba);
     picture = std::move(pictures_.front());
     pictures_.pop_front();
+    if (old.capacity() > 0 && spare_.size() < kSparePictures) spare_.push_back(std::move(old));
     lock.unlock();
     changed_.notify_all();
     return true;
@@ -132,6 +137,9 @@ class CFfmpegClipDecoder : public IClipDecoder {
   int videoIndex_ = -1, audioIndex_ = -1;
   SwsContext* sws_ = nullptr;
   AVFrame* rgba_ = nullptr;  // the converter's output, rows padded
+  // Pixel buffers of pictures the caller has done with, for the next ones.
+  static constexpr size_t kSparePictures = 2;
+  std::vector<std::vector<uint8_t>> spare_;
   SwrContext* swr_ = nullptr;
   int width_ = 0, height_ = 0, sampleRate_ = 0, channels_ = 0;
   int64_t durationMs_ = 0;
@@ -316,6 +324,13 @@ bool CFfmpegClipDecoder::TakePicture(const AVFrame* frame) {
   TVideoPicture picture;
   picture.timeMs = ToMs(frame->best_effort_timestamp, format_->streams[videoIndex_]);
   const size_t row = size_t(width_) * 4;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_.empty()) {
+      picture.rgba = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
   picture.rgba.resize(row * size_t(height_));
   for (int y = 0; y < height_; ++y)
     memcpy(picture.rgba.data() + row * size_t(y), rgba_->data[0] + size_t(rgba_->linesize[0]) * y,
