@@ -1,10 +1,12 @@
 #include "characters/character_base.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "characters/character_world.h"
+#include "engine/engine_values.h"
 #include "persist/settings.h"
 #include "scene/object_schemas.h"
 #include "scene/scene.h"
@@ -157,7 +159,10 @@ void CCharacterBase::Say(int textId) {
     if (auto* rec = static_cast<TPropsText*>(object->GetProps())) {
       rec->Font = 0;
       rec->Text = textId;
-      rec->MaxWidth = (HasCharacters() ? Characters().LogicalWidth() : 0) - 20;
+      // Lines wrap inside the text margin on both sides, so none touches an edge.
+      const int margin = EngineValues().textMargin;
+      rec->MaxWidth =
+          (HasCharacters() ? Characters().LogicalWidth() : 0) - std::max(20, 2 * margin);
       rec->TextAlign = 1;
       rec->Color.R = static_cast<uint8_t>(r);
       rec->Color.G = static_cast<uint8_t>(g);
@@ -170,7 +175,7 @@ void CCharacterBase::Say(int textId) {
     p->PosY = static_cast<float>(y);
     p->PivotType = PivotCenterDown;
   }
-  node->SetKeepOnScreen(true);
+  node->SetKeepOnScreen(true, float(EngineValues().textMargin));
   node->Show();
 }
 

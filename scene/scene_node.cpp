@@ -399,8 +399,10 @@ void CSceneNode::ComputeTransform(const TMatrix4& parentWorld) {
     float l, r, t, b;
     if (Bounds(true, l, r, t, b)) {
       l += shiftX, r += shiftX, t += shiftY, b += shiftY;
-      float dx = r > view.screenWidth ? view.screenWidth - r : l < 0 ? -l : 0.0f;
-      float dy = b > view.screenHeight ? view.screenHeight - b : t < 0 ? -t : 0.0f;
+      const float m = keepMargin_;
+      const float w = float(view.screenWidth), h = float(view.screenHeight);
+      float dx = r > w - m ? w - m - r : l < m ? m - l : 0.0f;
+      float dy = b > h - m ? h - m - b : t < m ? m - t : 0.0f;
       // The scrolled matrix ends in drawing coordinates, whose y is flipped.
       if (dx != 0 || dy != 0) scrolled_ = scrolled_.Then(TMatrix4::Translate(dx, -dy));
     }

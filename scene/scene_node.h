@@ -151,7 +151,12 @@ class CSceneNode {
   void AdvanceMovement(int32_t now);
 
   bool KeepOnScreen() const { return keepOnScreen_; }
-  void SetKeepOnScreen(bool keep) { keepOnScreen_ = keep; }
+  // `margin` (logical units) is kept free between the bounds and each edge.
+  void SetKeepOnScreen(bool keep, float margin = 0) {
+    keepOnScreen_ = keep;
+    keepMargin_ = margin;
+  }
+  float KeepMargin() const { return keepMargin_; }
   const TMatrix4& WorldMatrix() const { return world_; }
   const TMatrix4& ScrolledMatrix() const { return scrolled_; }
   // The transform of this node and its subtree under `parentWorld`.
@@ -186,6 +191,7 @@ class CSceneNode {
   bool visible_ = false;
   bool busy_ = false;
   bool keepOnScreen_ = false;
+  float keepMargin_ = 0;
   TNodeAnimSlot slots_[kAnimSlots];
   TNodeMovement movement_;
   CSceneObject* object2D_ = nullptr;

@@ -507,8 +507,10 @@ void CAdvInterface::UpdateCursorAndLabel() {
     y = pointerY_ - labelGap_ - h;
     if (y < 0) y = pointerY_ + labelGap_;
   }
-  if (x + w > ScreenWidth()) x = ScreenWidth() - w;
-  if (x < 0) x = 0;
+  // The text margin stays free at the left and right edges.
+  const int margin = EngineValues().textMargin;
+  if (x + w > ScreenWidth() - margin) x = ScreenWidth() - margin - w;
+  if (x < margin) x = margin;
   if (y + h > ScreenHeight()) y = pointerY_ - 25 - h;
   SetNodePos(labelNode_, static_cast<float>(x), static_cast<float>(y));
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "render/cp1250.h"
 #include "scene/scene_node.h"
 #include "text/text_db.h"
 #include "ui/menu_text.h"
@@ -10,8 +11,7 @@ void CCreditsList::Heading(int textId, float scale, int gap) {
   if (int(lines.size()) >= kMaxLines) return;
   y += gap;
   std::u16string text = GetText(textId);
-  for (char16_t& c : text)
-    if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+  UpperCase(text);
   lines.push_back({text, y, headingFont, scale, nullptr});
   y += lineStep;
 }

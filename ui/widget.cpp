@@ -6,6 +6,7 @@
 
 #include "engine/event_queue.h"
 #include "platform/platform.h"
+#include "render/cp1250.h"
 #include "render/font.h"
 #include "render/render_base.h"
 #include "render/text_layout.h"
@@ -195,9 +196,7 @@ std::u16string CUIText::ShownText() const {
   if (textId < 0) return literal;
   const char16_t* t = GetText(textId);
   std::u16string s = t ? t : u"";
-  if (upperCase)
-    for (char16_t& c : s)
-      if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+  if (upperCase) UpperCase(s);
   return s;
 }
 

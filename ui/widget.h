@@ -124,6 +124,8 @@ class CUIText : public CUIView {
   CSceneNode* TextNode() const { return node_; }
   // The font the text node shows now.
   int ShownFont() const;
+  // The text as shown: the database's text, upper-cased when asked.
+  std::u16string ShownText() const;
 
   int textId;
   std::u16string literal;
@@ -139,7 +141,6 @@ class CUIText : public CUIView {
   CScene* scene;
 
  private:
-  std::u16string ShownText() const;
   void ApplyText();
   void SetShownFont(int f);
   CSceneNode* node_ = nullptr;

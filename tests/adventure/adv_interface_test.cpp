@@ -19,6 +19,7 @@
 #include "characters/character_world.h"
 #include "commands/script_commands.h"
 #include "engine/engine_clock.h"
+#include "engine/engine_values.h"
 #include "engine/event_queue.h"
 #include "persist/save_file.h"
 #include "persist/settings.h"
@@ -511,23 +512,28 @@ TEST_F(AdvInterfaceTest, HoveringAHotspotShowsItsCursorAndLabelAndCountsItOnce) 
   EXPECT_EQ(g_aOnCRuns, 1);
 }
 
-TEST_F(AdvInterfaceTest, TheLabelStaysInsideTheScreen) {
+TEST_F(AdvInterfaceTest, TheLabelStaysInsideTheScreenAndItsMargin) {
   Start();
-  Move(1915, 1195);
-  Frame();
-  Frame();
-  ASSERT_EQ(Utf16ToUtf8(adv_->Label().c_str()), "CORNERLABEL");
-  int x = 0, y = 0;
-  ASSERT_TRUE(adv_->LabelPosition(x, y));
-  float l, r, t, b;
-  ASSERT_TRUE(ui_->Nodes().Count() > 0);
-  CSceneNode* label = nullptr;
-  for (CSceneNode* node : ui_->Roots())
-    if (node->TextObject() && node->Visible()) label = node;
-  ASSERT_NE(label, nullptr);
-  ASSERT_TRUE(label->Bounds(false, l, r, t, b));
-  EXPECT_EQ(x, 1920 - int(r - l));
-  EXPECT_EQ(y, 1195 - 25 - int(b - t));
+  const int savedMargin = EngineValues().textMargin;
+  for (int margin : {0, 30}) {
+    EngineValues().textMargin = margin;
+    Move(1915, 1195 - margin);
+    Frame();
+    Frame();
+    ASSERT_EQ(Utf16ToUtf8(adv_->Label().c_str()), "CORNERLABEL");
+    int x = 0, y = 0;
+    ASSERT_TRUE(adv_->LabelPosition(x, y));
+    float l, r, t, b;
+    ASSERT_TRUE(ui_->Nodes().Count() > 0);
+    CSceneNode* label = nullptr;
+    for (CSceneNode* node : ui_->Roots())
+      if (node->TextObject() && node->Visible()) label = node;
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->Bounds(false, l, r, t, b));
+    EXPECT_EQ(x, 1920 - margin - int(r - l)) << margin;
+    EXPECT_EQ(y, 1195 - margin - 25 - int(b - t)) << margin;
+  }
+  EngineValues().textMargin = savedMargin;
 }
 
 TEST_F(AdvInterfaceTest, EnteringASceneFillsTablesPlacesTheHeroAndWritesTheAutosave) {

@@ -9,6 +9,7 @@
 
 #include "characters/character_base.h"
 #include "characters/character_world.h"
+#include "engine/engine_values.h"
 #include "persist/settings.h"
 #include "scene/object_schemas.h"
 #include "scene/scene.h"
@@ -327,7 +328,10 @@ TEST_F(CharacterTest, UnvoicedLineKeepsItsSubtitleByTheTimeRule) {
   CProbeCharacter hero("Dorno", &scene);
   SubtitlesEnabled.Set(0);  // an unvoiced line shows its text anyway
 
+  const int savedMargin = EngineValues().textMargin;
+  EngineValues().textMargin = 40;
   hero.Say(1);  // "Hej": three units
+  EngineValues().textMargin = savedMargin;
   EXPECT_EQ(hero.TalkMode(), TalkModeTalking);
   EXPECT_EQ(hero.talkStarts, 1);
   EXPECT_EQ(hero.VoiceSound(), -1);
@@ -337,6 +341,7 @@ TEST_F(CharacterTest, UnvoicedLineKeepsItsSubtitleByTheTimeRule) {
   EXPECT_EQ(scene.FindNode(node->Name()), node);
   EXPECT_TRUE(node->Visible());
   EXPECT_TRUE(node->KeepOnScreen());
+  EXPECT_EQ(node->KeepMargin(), 40.0f) << "the text margin stays free at the edges";
   EXPECT_EQ(node->Props()->PivotType, PivotCenterDown);
   EXPECT_EQ(node->Props()->PosX, 300.0f);
   EXPECT_EQ(node->Props()->PosY, 400.0f);
@@ -344,7 +349,7 @@ TEST_F(CharacterTest, UnvoicedLineKeepsItsSubtitleByTheTimeRule) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ((std::vector<int>{text->Font, text->Text, text->MaxWidth, text->TextAlign,
                               text->Color.R, text->Color.G, text->Color.B, text->Color.A}),
-            (std::vector<int>{0, 1, 1900, 1, 10, 20, 30, 40}));
+            (std::vector<int>{0, 1, 1920 - 2 * 40, 1, 10, 20, 30, 40}));
 
   g_now = 1000 + 203000;
   UpdateCharacters();

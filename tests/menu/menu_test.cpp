@@ -105,7 +105,7 @@ std::string TextDb() {
                           {100054, "volumes"},
                           {100055, "titles"},
                           {100056, "languages"},
-                          {100060, "credits"},
+                          {100060, "cr\xe9" "dits"},  // an accented small letter: \xe9 is U+00E9
                           {100061, "stats"},
                           {100070, "end"}});
   return std::string(db.begin(), db.end());
@@ -782,6 +782,11 @@ TEST_F(MenuTest, AClickEndsTheRollAndTheClosingCreditsDisableContinue) {
   Build(config);
   Open();
   Press(100050);
+  bool buttonUpper = false;
+  for (CUIContainerItem* c = menu_->Page(menu_->ActivePage())->children.First(); c; c = c->next)
+    if (auto* t = dynamic_cast<CUIText*>(c); t && t->textId == 100060)
+      buttonUpper = t->ShownText() == u"CR\u00C9DITS";
+  EXPECT_TRUE(buttonUpper) << "a button's accented letter is upper-cased";
   Press(100060, TMenuWidgetInfo::Button, 0);  // the roll runs on the button's thread
   EXPECT_TRUE(menu_->CreditsRolling());
   EXPECT_EQ(menu_->ActivePage(), MenuPageNone);
@@ -790,6 +795,7 @@ TEST_F(MenuTest, AClickEndsTheRollAndTheClosingCreditsDisableContinue) {
   AdvanceClock(7500);
   RunScriptThreads();
   const TCreditLine& heading = menu_->Credits()->lines[0];
+  EXPECT_EQ(heading.text, u"CR\u00C9DITS") << "the heading's accented letter is upper-cased too";
   ASSERT_NE(heading.node, nullptr);
   EXPECT_NEAR(heading.node->Props()->PosY, 1200 - 7500 / 6, 5);
   EXPECT_FLOAT_EQ(heading.node->Props()->PosX, 960);

@@ -303,26 +303,31 @@ TEST(SceneNode, TransformAppliesPivotSlotsRotationParentAndParallax) {
   SceneView() = saved;
 }
 
-TEST(SceneNode, KeepOnScreenShiftsBoundsInside) {
+TEST(SceneNode, KeepOnScreenShiftsBoundsInsideTheMargins) {
   TSceneView saved = SceneView();
   SceneView().scrollX = SceneView().scrollY = 0;
   const float w = SceneView().screenWidth, h = SceneView().screenHeight;
   CScene scene("\\Test.scn");
   CSceneNode* node = scene.CreateNode("Subtitle", nullptr);
   AddBox(node, 100, 50);
-  node->SetKeepOnScreen(true);
   node->Show();
   struct TCase {
-    float x, y, left, top;
+    float margin, x, y, left, top;
   };
-  const TCase cases[] = {
-      {w - 20, 10, w - 100, 10}, {-30, -5, 0, 0}, {300, h - 10, 300, h - 50}, {300, 400, 300, 400}};
+  const TCase cases[] = {{0, w - 20, 10, w - 100, 10},  {0, -30, -5, 0, 0},
+                         {0, 300, h - 10, 300, h - 50}, {0, 300, 400, 300, 400},
+                         {30, w - 20, 10, w - 130, 30}, {30, -30, -5, 30, 30},
+                         {30, 10, h - 10, 30, h - 80},  {30, 300, 400, 300, 400},
+                         {30, w - 130, 30, w - 130, 30}};
   for (const TCase& c : cases) {
+    node->SetKeepOnScreen(true, c.margin);
     node->Props()->PosX = c.x;
     node->Props()->PosY = c.y;
     scene.TransformPass();
-    EXPECT_FLOAT_EQ(PointX(node->ScrolledMatrix(), 0, 0), c.left) << c.x << "," << c.y;
-    EXPECT_FLOAT_EQ(PointY(node->ScrolledMatrix(), 0, 0), h - c.top) << c.x << "," << c.y;
+    EXPECT_FLOAT_EQ(PointX(node->ScrolledMatrix(), 0, 0), c.left)
+        << c.margin << ": " << c.x << "," << c.y;
+    EXPECT_FLOAT_EQ(PointY(node->ScrolledMatrix(), 0, 0), h - c.top)
+        << c.margin << ": " << c.x << "," << c.y;
   }
   SceneView() = saved;
 }
