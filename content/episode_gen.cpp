@@ -30,6 +30,10 @@ namespace {
 
 constexpr int kCell = 4;  // click and walk grid cell size in pixels
 
+// The archive's resolutions, largest first; the art is painted for the first.
+constexpr int kResolutionCount = 3;
+constexpr int kResolutions[kResolutionCount][2] = {{1920, 1200}, {1280, 800}, {960, 600}};
+
 std::map<std::string, std::string> g_args;
 
 std::string Arg(const char* name) {
@@ -662,12 +666,15 @@ void MakeFontsAndProject(TOutput& out) {
   for (const auto& f : fonts) {
     std::string name = std::string("\\Fonts\\") + f.name + ".fnt";
     std::vector<std::string> variants;
-    // Full size for the 1920x1200 art resolution, half size for 960x600.
-    for (int divisor : {1, 2}) {
-      std::string path = out.work + "/" + f.name + "_" + std::to_string(divisor) + ".fnt";
+    // One variant per archive resolution (1920x1200, 1280x800, 960x600): a
+    // window shows its text at the same size against the picture. Each
+    // glyph carries a dark outline of about a twentieth of the size.
+    for (int k = 0; k < kResolutionCount; ++k) {
+      const int size = f.size * kResolutions[k][1] / kResolutions[0][1];
+      std::string path = out.work + "/" + f.name + "_" + std::to_string(k) + ".fnt";
       Run(Quote(Arg("tgfont")) + " build " + Quote(path) + " --font " +
           Quote(std::string("/usr/share/fonts/truetype/dejavu/") + f.file) + " --size " +
-          std::to_string(f.size / divisor) +
+          std::to_string(size) + " --outline " + std::to_string(std::max(1, (size + 9) / 18)) +
           " --chars ascii,latin1,czech,U+2013,U+2026,U+201E,U+201C >/dev/null");
       variants.push_back(path);
     }
@@ -737,7 +744,9 @@ int main(int argc, char** argv) {
   out.work = Arg("work");
   std::string gameDir = Arg("out"), content = Arg("content");
   Run("mkdir -p " + Quote(gameDir) + " " + Quote(out.work));
-  out.manifest.text = "# made by tgepisode\nresolution 1920 1200\nresolution 960 600\n";
+  out.manifest.text = "# made by tgepisode\n";
+  for (const auto& r : kResolutions)
+    out.manifest.text += "resolution " + std::to_string(r[0]) + " " + std::to_string(r[1]) + "\n";
   MakeFontsAndProject(out);
   for (const char* scene : kScenes)
     MakeScene(out, scene, ParseLayout(content + "/episode/" + scene + ".layout"));

@@ -184,6 +184,8 @@ TMenuConfig MenuConfig() {
   c.textsForward = "JazykTextyVpred";
   c.voicesBack = "JazykHlasyZpet";
   c.voicesForward = "JazykHlasyVpred";
+  c.textsCaption = 100007;   // "Texts"
+  c.voicesCaption = 100037;  // "Voices"
   return c;
 }
 

@@ -60,6 +60,8 @@ struct TMenuConfig {
   std::vector<std::string> textLanguages = {"cze"};
   std::vector<std::string> voiceLanguages = {"cze"};
   std::string textsBack, textsForward, voicesBack, voicesForward;
+  // Text ids of the captions over the texts and the voices rows; -1: none.
+  int textsCaption = -1, voicesCaption = -1;
 
   // Fills the credits; null: the credits button does nothing.
   TCreditsFunction credits = nullptr;

@@ -14,6 +14,7 @@
 #include "persist/adv_lang.h"
 #include "persist/save_file.h"
 #include "persist/settings.h"
+#include "render/cp1250.h"
 #include "render/scene_3d_state.h"
 #include "scene/object_sound.h"
 #include "scene/scene.h"
@@ -715,7 +716,9 @@ void MenuController::DeleteStatistics() {
 void MenuController::DeleteLanguageLabels() {
   delete textLabel_;
   delete voiceLabel_;
-  textLabel_ = voiceLabel_ = nullptr;
+  delete textCaption_;
+  delete voiceCaption_;
+  textLabel_ = voiceLabel_ = textCaption_ = voiceCaption_ = nullptr;
 }
 
 void MenuController::RefreshLanguageLabels() {
@@ -736,13 +739,34 @@ void MenuController::RefreshLanguageLabels() {
   };
   textLabel_ = label(config_.textsBack, config_.textsForward, LangTexts.Code());
   voiceLabel_ = label(config_.voicesBack, config_.voicesForward, LangVoices.Code());
+  // A caption centred over each row says which setting the row changes.
+  auto caption = [&](const std::string& back, const std::string& forward, int textId) {
+    CSceneNode* b = Node(back);
+    CSceneNode* f = Node(forward);
+    if (!b || !f || textId < 0) return static_cast<CSceneNode*>(nullptr);
+    float l, r, t, bottom;
+    float right = f->Props()->PosX;
+    if (f->Bounds(true, l, r, t, bottom)) right = r;
+    std::u16string text = GetText(textId);
+    if (config_.upperCase) UpperCase(text);
+    return CreateMenuText(scene_, text, (b->Props()->PosX + right) / 2, b->Props()->PosY - 10,
+                          {config_.buttonFont, PivotCenterDown, Width(), 1, 10000, 0, 0.7f});
+  };
+  textCaption_ = caption(config_.textsBack, config_.textsForward, config_.textsCaption);
+  voiceCaption_ = caption(config_.voicesBack, config_.voicesForward, config_.voicesCaption);
 }
 
 void MenuController::LanguageArrow(int arrow) {
   const bool forward = arrow % 2 == 1;
-  if (arrow < 2)
+  if (arrow < 2) {
     LangTexts.SetCode(CycleLanguage(LangTexts.Code(), AvailableTextLanguages(), forward).c_str());
-  else
+    // The page speaks the chosen language at once, not only after back.
+    LoadTextsForSettings(EngineValues().language.c_str());
+    if (CUIView* page = pages_[MenuPageLanguages])
+      for (CUIContainerItem* c = page->children.First(); c; c = c->next)
+        if (auto* text = dynamic_cast<CUIText*>(c); text && text->textId >= 0)
+          text->SetTextId(text->textId);
+  } else
     LangVoices.SetCode(
         CycleLanguage(LangVoices.Code(), AvailableVoiceLanguages(), forward).c_str());
   RefreshLanguageLabels();

@@ -159,6 +159,7 @@ class MenuController : public CProcess {
   CSceneNode* SlotLabel(int slot) const;
   const std::vector<CSceneNode*>& StatisticsValues() const { return statValues_; }
   CSceneNode* LanguageLabel(int kind) const { return kind == 0 ? textLabel_ : voiceLabel_; }
+  CSceneNode* LanguageCaption(int kind) const { return kind == 0 ? textCaption_ : voiceCaption_; }
   CMenuButton* ContinueButton() const { return continue_; }
   CMenuButton* SaveButton() const { return save_; }
   CUIText* MessageText() const { return message_; }
@@ -237,6 +238,8 @@ class MenuController : public CProcess {
   std::vector<CSceneNode*> statValues_;
   CSceneNode* textLabel_ = nullptr;
   CSceneNode* voiceLabel_ = nullptr;
+  CSceneNode* textCaption_ = nullptr;
+  CSceneNode* voiceCaption_ = nullptr;
   bool logosShown_ = false;
   CCreditsList* credits_ = nullptr;
   CUIView* keySelected_ = nullptr;

@@ -67,7 +67,7 @@ const char* kInterfaceText =
     "<node>\nName=Song1\n</node>\n<node>\nName=Song2\n</node>\n";
 
 std::string EnglishTextDb() {
-  TBytes db = MakeTextDb({{1, "XX"}, {100016, "back"}, {100048, "options"}});
+  TBytes db = MakeTextDb({{1, "XX"}, {100016, "back"}, {100048, "options"}, {100056, "tongues"}});
   return std::string(db.begin(), db.end());
 }
 
@@ -105,7 +105,9 @@ std::string TextDb() {
                           {100054, "volumes"},
                           {100055, "titles"},
                           {100056, "languages"},
-                          {100060, "cr\xe9" "dits"},  // an accented small letter: \xe9 is U+00E9
+                          {100060,
+                           "cr\xe9"
+                           "dits"},  // an accented small letter: \xe9 is U+00E9
                           {100061, "stats"},
                           {100070, "end"}});
   return std::string(db.begin(), db.end());
@@ -543,10 +545,10 @@ TEST_F(MenuTest, TheLanguagePageCyclesTheTextLanguageAndReloadsTheTexts) {
   config.textLanguages = {"cze", "eng"};
   config.textsBack = "ArrowTextBack";
   config.textsForward = "ArrowTextNext";
+  config.textsCaption = 100048;
   const std::string startup = EngineValues().language;
   EngineValues().language = "CZE";  // "sys" follows it
   Build(config);
-  EngineValues().language = startup;
   EXPECT_STREQ(TextLanguage(), "cze");
   Open();
   Press(100048);
@@ -572,10 +574,26 @@ TEST_F(MenuTest, TheLanguagePageCyclesTheTextLanguageAndReloadsTheTexts) {
       "\xC4\x8C"
       "e\xC5\xA1tina",
       "English", "system", "English"};
+  auto shown = [](CSceneNode* n) {
+    auto* text = n ? dynamic_cast<CSceneObjectText*>(n->TextObject()) : nullptr;
+    return text ? Utf16ToUtf8(text->OverrideText().c_str()) : std::string("none");
+  };
+  CUIText* title = nullptr;
+  for (CUIContainerItem* c = menu_->Page(MenuPageLanguages)->children.First(); c; c = c->next)
+    if (auto* t = dynamic_cast<CUIText*>(c); t && t->textId == 100056) title = t;
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(shown(menu_->LanguageCaption(1)), "none");
+  ASSERT_NE(menu_->LanguageCaption(0), nullptr);
+  EXPECT_LT(menu_->LanguageCaption(0)->Props()->PosY, 600) << "the caption sits over its row";
+  // The caption and the page's own texts follow the text language at once.
   const int arrows[] = {1, 1, 1, 0};
+  const char* captions[] = {"SETTINGS", "OPTIONS", "SETTINGS", "OPTIONS"};
+  const char* titles[] = {"LANGUAGES", "TONGUES", "LANGUAGES", "TONGUES"};
   for (int i = 0; i < 4; ++i) {
     Press(arrows[i], TMenuWidgetInfo::Arrow);
     EXPECT_EQ(label(), expected[i]) << i;
+    EXPECT_EQ(shown(menu_->LanguageCaption(0)), captions[i]) << i;
+    EXPECT_EQ(shown(title->TextNode()), titles[i]) << i;
   }
   EXPECT_STREQ(LangTexts.Code(), "eng");
   Press(100016);
@@ -583,6 +601,7 @@ TEST_F(MenuTest, TheLanguagePageCyclesTheTextLanguageAndReloadsTheTexts) {
   EXPECT_EQ(menu_->LanguageLabel(0), nullptr);
   EXPECT_STREQ(TextLanguage(), "eng");
   EXPECT_EQ(Utf16ToUtf8(GetText(100048)), "options");
+  EngineValues().language = startup;
 }
 
 // The menu in the running game: the adventure interface enters the scenes,

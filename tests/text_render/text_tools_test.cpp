@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -179,5 +182,115 @@ TEST(TextTools, TgprojectWritesWhatTheEngineReadsFromTheArchives) {
                     " --logical 1920 1200 --sound-group 2"),
             1);
   EXPECT_EQ(RunTool(std::string(TGPROJECT_PATH) + " build " + prj + " --font A"), 1);
+#endif
+}
+
+#if defined(TGFONT_PATH) && defined(TGPROJECT_PATH)
+namespace {
+
+double Luminance(double r, double g, double b) {
+  auto lin = [](double c) {
+    c /= 255;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The figures of one painted text in a colour (modulated as the 2D
+// renderer tints it): its opaque light pixels are the fill, its opaque
+// dark ones the outline (the blends between them left out); the worst
+// glyph counts.
+struct TContrast {
+  double fillOutline = 1e9, overWhite = 1e9, overBlack = 1e9;
+};
+
+void Measure(const std::vector<uint8_t>& rgba, const uint8_t colour[3], TContrast& worst) {
+  double fill = 0, ring = 0;
+  int fills = 0, rings = 0;
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    if (rgba[i + 3] != 255) continue;
+    const double l = Luminance(rgba[i] * colour[0] / 255.0, rgba[i + 1] * colour[1] / 255.0,
+                               rgba[i + 2] * colour[2] / 255.0);
+    if (rgba[i] >= 224) {
+      fill += l;
+      ++fills;
+    } else if (rgba[i] <= 32) {
+      ring += l;
+      ++rings;
+    }
+  }
+  if (!fills) return;
+  fill /= fills;
+  // A text that has no outline is seen against the background by its fill alone.
+  const double white = Luminance(255, 255, 255), black = 0;
+  double overWhite = Contrast(fill, white), overBlack = Contrast(fill, black);
+  if (rings) {
+    ring /= rings;
+    worst.fillOutline = std::min(worst.fillOutline, Contrast(fill, ring));
+    overWhite = std::max(overWhite, Contrast(ring, white));
+    overBlack = std::max(overBlack, Contrast(ring, black));
+  } else {
+    worst.fillOutline = std::min(worst.fillOutline, 1.0);
+  }
+  worst.overWhite = std::min(worst.overWhite, overWhite);
+  worst.overBlack = std::min(worst.overBlack, overBlack);
+}
+
+}  // namespace
+#endif
+
+// Every glyph of an outlined font is readable over the brightest and the
+// darkest background, in the colours the episode's texts are drawn in, and
+// its outline lies inside its advance; a font without outline is not.
+TEST(TextTools, TgfontOutlineKeepsEveryGlyphReadableOverWhiteAndBlack) {
+#if !defined(TGFONT_PATH) || !defined(TGPROJECT_PATH)
+  GTEST_SKIP() << "tools not built";
+#else
+  CTempDir dir;
+  TViewState saved = ViewState();
+  ViewState().clientWidth = ViewState().logicalWidth = 1920;
+  ViewState().clientHeight = ViewState().logicalHeight = 1200;
+  struct TCase {
+    int size, outline;
+    bool readable;
+  };
+  const TCase cases[] = {{36, 0, false}, {36, 2, true}, {18, 1, true}, {54, 3, true}};
+  // White subtitles and labels, the dialog rows' gold, the language labels' orange.
+  const uint8_t colours[][3] = {{255, 255, 255}, {209, 145, 3}, {253, 127, 12}};
+  for (const TCase& c : cases) {
+    const std::string path = dir.path() + "/f.fnt";
+    ASSERT_EQ(RunTool(std::string(TGFONT_PATH) + " build " + path + " --size " +
+                      std::to_string(c.size) + " --outline " + std::to_string(c.outline)),
+              0);
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    ResetFontTable();
+    ASSERT_EQ(FontTable().LoadFromData(bytes.data(), bytes.size(), "outlined"), 0);
+    const TFont& font = *FontTable().Font(0);
+    CRenderText text(0, 0, 0);
+    TContrast worst;
+    int glyphs = 0;
+    for (size_t code = 33; code < font.glyphs.size(); ++code) {
+      const TGlyph& g = font.glyphs[code];
+      if (!g.picture) continue;
+      ++glyphs;
+      if (c.outline > 0) {
+        EXPECT_LE(g.header.pixelWidth, g.right - g.left) << "U+" << code << " size " << c.size;
+      }
+      const char16_t one[2] = {char16_t(code), 0};
+      text.SetText(one, 0, 255, 255, 255, 255, 1920, 0, 0, 0);
+      const std::vector<uint8_t> picture = text.PaintPicture();
+      for (const auto& colour : colours) Measure(picture, colour, worst);
+    }
+    EXPECT_GT(glyphs, 180);
+    std::printf("size %d outline %d: fill/outline %.2f, over white %.2f, over black %.2f\n", c.size,
+                c.outline, worst.fillOutline, worst.overWhite, worst.overBlack);
+    const bool readable =
+        worst.fillOutline >= 4.5 && worst.overWhite >= 4.5 && worst.overBlack >= 4.5;
+    EXPECT_EQ(readable, c.readable) << "size " << c.size << " outline " << c.outline;
+  }
+  ResetFontTable();
+  ViewState() = saved;
 #endif
 }

@@ -2,7 +2,8 @@
 // as the engine does and holds the data to the episode's inventory: load
 // warnings, missing nodes, items and sounds, walk targets off the walk map,
 // hotspots without cells, texts missing from a language, missing voices and
-// waited-for animations too short for their phases. One line per problem;
+// waited-for animations too short for their phases, and the layout of the
+// texts the menu and the intro place (check_layout.cpp). One line per problem;
 // exit code 1 when there is any.
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "scene/scene_object.h"
 #include "scene/walk_grid.h"
 #include "tools/tgdump/check_inventory.h"
+#include "tools/tgdump/check_layout.h"
 #include "tools/tgdump/tgdump.h"
 
 namespace {
@@ -324,6 +326,10 @@ int DumpCheck(int argc, char** argv) {
                                 " has no voice " + voice);
     }
   }
+
+  // Last: it mounts the archives once for each resolution they carry.
+  CheckLayout(argv[0],
+              [&](const std::string& where, const std::string& what) { c.Problem(where, what); });
 
   printf("%d problem%s\n", c.problems, c.problems == 1 ? "" : "s");
   SetFatalHandler(nullptr);

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,9 +26,11 @@ namespace {
 
 const char kUsage[] =
     "usage:\n"
-    "  tgfont build OUT.fnt [--font FILE.ttf] --size PX [--chars SET]\n"
+    "  tgfont build OUT.fnt [--font FILE.ttf] --size PX [--chars SET] [--outline PX]\n"
     "      SET: comma-separated ascii, latin1, czech, U+XXXX or U+XXXX-U+YYYY\n"
     "      (default ascii,latin1,czech; font default DejaVuSans.ttf)\n"
+    "      --outline: a black outline PX pixels wide round every glyph, kept\n"
+    "      inside the glyph's advance\n"
     "  tgfont info FILE.fnt\n";
 
 const char kDefaultFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -90,32 +93,65 @@ struct TBuiltGlyph {
 // A glyph picture spans from the pen to the right end of the ink (at least
 // the advance), and from the line's top to the bottom of the ink. The next
 // glyph starts `advance` pixels on, so left = picture width - advance.
-TBuiltGlyph RenderGlyph(FT_Face face, int code, int ascender) {
+// With an outline of `outline` pixels the ink moves right and down by it and
+// the advance takes the whole picture, outline included: a later glyph
+// paints over an earlier one and would otherwise cut into its outline.
+TBuiltGlyph RenderGlyph(FT_Face face, int code, int ascender, int outline) {
   FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bm = slot->bitmap;
   int advance = Round26(slot->advance.x);
   // Pictures cannot reach left of the pen: ink left of it moves right.
-  int x0 = std::max(slot->bitmap_left, 0);
-  int y0 = ascender - slot->bitmap_top;
-  int width = std::max(advance, x0 + static_cast<int>(bm.width));
-  int height = std::max(y0 + static_cast<int>(bm.rows), 1);
-  TRgbaImage image;
-  image.width = std::max(width, 1);
-  image.height = height;
-  image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+  int x0 = std::max(slot->bitmap_left, 0) + outline;
+  int y0 = ascender - slot->bitmap_top + outline;
+  int width = std::max(advance + 2 * outline, x0 + static_cast<int>(bm.width) + outline);
+  int height = std::max(y0 + static_cast<int>(bm.rows) + outline, 1);
+  width = std::max(width, 1);
+  std::vector<float> cover(static_cast<size_t>(width) * height, 0.0f);
   for (unsigned row = 0; row < bm.rows; ++row) {
     int y = y0 + static_cast<int>(row);
-    if (y < 0 || y >= image.height) continue;
+    if (y < 0 || y >= height) continue;
     for (unsigned col = 0; col < bm.width; ++col) {
       int x = x0 + static_cast<int>(col);
-      if (x >= image.width) continue;
-      uint8_t coverage = bm.buffer[static_cast<long>(row) * bm.pitch + col];
-      if (!coverage) continue;
-      uint8_t* p = image.At(x, y);
-      p[0] = p[1] = p[2] = 255;
-      p[3] = coverage;
+      if (x >= width) continue;
+      cover[static_cast<size_t>(y) * width + x] =
+          bm.buffer[static_cast<long>(row) * bm.pitch + col] / 255.0f;
     }
   }
+  // The outline's cover: the ink's cover widened by a disc of the outline's
+  // radius, its last pixel ramped for a smooth edge.
+  std::vector<float> ring(cover.size(), 0.0f);
+  if (outline > 0)
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        float best = 0;
+        for (int dy = -outline - 1; dy <= outline + 1; ++dy)
+          for (int dx = -outline - 1; dx <= outline + 1; ++dx) {
+            int sx = x + dx, sy = y + dy;
+            if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+            float weight =
+                std::clamp(outline + 1.0f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+            best = std::max(best, cover[static_cast<size_t>(sy) * width + sx] * weight);
+          }
+        // Half-covered ink already gives a solid outline: thin strokes of
+        // small sizes have no fully covered pixel.
+        ring[static_cast<size_t>(y) * width + x] = std::min(1.0f, 2 * best);
+      }
+  TRgbaImage image;
+  image.width = width;
+  image.height = height;
+  image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      // White ink over the black outline.
+      const float c = cover[static_cast<size_t>(y) * width + x];
+      const float d = ring[static_cast<size_t>(y) * width + x];
+      const float a = c + d * (1 - c);
+      const int alpha = static_cast<int>(std::lround(a * 255));
+      if (!alpha) continue;
+      uint8_t* p = image.At(x, y);
+      p[0] = p[1] = p[2] = static_cast<uint8_t>(std::lround(255 * c / a));
+      p[3] = static_cast<uint8_t>(alpha);
+    }
   TPictureEncodeOptions options;
   options.codec = PictureCodecRle;
   options.alphaKind = AlphaStraight;
@@ -124,13 +160,13 @@ TBuiltGlyph RenderGlyph(FT_Face face, int code, int ascender) {
   TBuiltGlyph g;
   g.code = code;
   g.right = image.width;
-  g.left = image.width - advance;
+  g.left = outline > 0 ? 0 : image.width - advance;
   g.picture = EncodePicture(image, options);
   return g;
 }
 
-int Build(const std::string& out, const std::string& fontPath, int size,
-          const std::set<int>& codes) {
+int Build(const std::string& out, const std::string& fontPath, int size, const std::set<int>& codes,
+          int outline) {
   FT_Library library;
   if (FT_Init_FreeType(&library)) throw std::runtime_error("cannot start FreeType");
   FT_Face face;
@@ -147,7 +183,8 @@ int Build(const std::string& out, const std::string& fontPath, int size,
         !FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL))
       ascender = std::max(ascender, face->glyph->bitmap_top);
   const int lineHeight = std::max(Round26(face->size->metrics.height),
-                                  ascender - Round26(face->size->metrics.descender));
+                                  ascender - Round26(face->size->metrics.descender)) +
+                         2 * outline;
   int defaultAdvance = size / 3;
   if (FT_Get_Char_Index(face, 32) && !FT_Load_Char(face, 32, FT_LOAD_DEFAULT))
     defaultAdvance = Round26(face->glyph->advance.x);
@@ -162,7 +199,7 @@ int Build(const std::string& out, const std::string& fontPath, int size,
     }
     if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL))
       throw std::runtime_error("cannot render U+" + std::to_string(code));
-    glyphs.push_back(RenderGlyph(face, code, ascender));
+    glyphs.push_back(RenderGlyph(face, code, ascender, outline));
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
@@ -216,7 +253,7 @@ int Run(const std::vector<std::string>& args) {
   if (args[0] == "info" && args.size() == 2) return Info(args[1]);
   if (args[0] != "build" || args.size() < 2) throw std::runtime_error("unknown command");
   std::string out = args[1], fontPath = kDefaultFont, chars = "ascii,latin1,czech";
-  int size = 0;
+  int size = 0, outline = 0;
   for (size_t i = 2; i < args.size(); ++i) {
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw std::runtime_error(args[i] + " needs a value");
@@ -230,6 +267,13 @@ int Run(const std::vector<std::string>& args) {
       long s = std::strtol(v.c_str(), &end, 10);
       if (*end || s < 4 || s > 512) throw std::runtime_error("--size takes 4 to 512 pixels");
       size = static_cast<int>(s);
+    } else if (args[i] == "--outline") {
+      const std::string& v = value();
+      char* end = nullptr;
+      long o = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || o < 0 || o > 16)
+        throw std::runtime_error("--outline takes 0 to 16 pixels");
+      outline = static_cast<int>(o);
     } else if (args[i] == "--chars") {
       chars = value();
     } else {
@@ -237,7 +281,7 @@ int Run(const std::vector<std::string>& args) {
     }
   }
   if (!size) throw std::runtime_error("--size is required");
-  return Build(out, fontPath, size, ParseCharSet(chars));
+  return Build(out, fontPath, size, ParseCharSet(chars), outline);
 }
 
 }  // namespace
