@@ -295,7 +295,8 @@ void GameLogo(cairo_t* cr, int w, int h) {
 
 void SavePage(cairo_t* cr, int w, int h) {
   RoundRectPath(cr, 4, 4, w - 8, h - 8, 30);
-  SetRgb(cr, Hex("#141a28"), 0.88);
+  // Opaque: nothing of the menu's sky shows through the slots.
+  SetRgb(cr, Hex("#141a28"), 1.0);
   cairo_fill_preserve(cr);
   SetRgb(cr, kGold);
   cairo_set_line_width(cr, 6);
@@ -307,8 +308,13 @@ void SavePage(cairo_t* cr, int w, int h) {
   }
 }
 
+// The menu places the highlight at (146, slot y - 72) for a slot at
+// (215, slot y), 1470 x 100: the band sits that far into the picture.
+constexpr int kHighlightBandX = 215 - 146, kHighlightBandY = 72;
+
 void SlotHighlight(cairo_t* cr, int w, int h) {
-  RoundRectPath(cr, 4, 4, w - 8, h - 8, 16);
+  RoundRectPath(cr, kHighlightBandX + 4, kHighlightBandY + 4, w - kHighlightBandX - 8,
+                h - kHighlightBandY - 8, 16);
   SetRgb(cr, Hex("#e8a030"), 0.35);
   cairo_fill_preserve(cr);
   SetRgb(cr, kGold);
@@ -483,11 +489,16 @@ const std::vector<TUiPicture>& InterfacePictures() {
 
 const std::vector<TUiPicture>& MenuPictures() {
   static const std::vector<TUiPicture> list = {
-      {"studio_logo", 1920, 1200, StudioLogo}, {"game_logo", 900, 300, GameLogo},
-      {"save_page", 1700, 1000, SavePage},     {"slot_highlight", 1620, 100, SlotHighlight},
-      {"slider_track", 1160, 80, SliderTrack}, {"slider_knob", 80, 110, SliderKnob},
-      {"check_box", 110, 110, CheckBox},       {"check_tick", 110, 110, CheckTick},
-      {"lang_back", 90, 90, LangBack},         {"lang_forward", 90, 90, LangForward},
+      {"studio_logo", 1920, 1200, StudioLogo},
+      {"game_logo", 900, 300, GameLogo},
+      {"save_page", 1700, 1000, SavePage},
+      {"slot_highlight", kHighlightBandX + 1470, kHighlightBandY + 100, SlotHighlight},
+      {"slider_track", 1160, 80, SliderTrack},
+      {"slider_knob", 80, 110, SliderKnob},
+      {"check_box", 110, 110, CheckBox},
+      {"check_tick", 110, 110, CheckTick},
+      {"lang_back", 90, 90, LangBack},
+      {"lang_forward", 90, 90, LangForward},
   };
   return list;
 }

@@ -177,6 +177,7 @@ TMenuConfig MenuConfig() {
   c.fullScreenTick = "RelCursorChecked";
   c.fullScreenBox = "RelCursor";
   c.credits = EpisodeCredits;
+  c.slotMarginX = 40;  // the slot labels clear the row's rounded edge
   // Both languages of the texts and the voices.
   c.textLanguages = {"cze", "eng"};
   c.voiceLanguages = {"cze", "eng"};
