@@ -5,6 +5,8 @@
 #   ./build.sh asan                   the tests under ASan+UBSan
 #   ./build.sh fuzz [SECONDS]         build and run every fuzz target (default 20 s each)
 #   ./build.sh bench [filter]         build and run the benchmarks
+#   ./build.sh deb                    the Debian package (build-deb/), checked by lintian,
+#                                     desktop-file-validate and appstreamcli
 #   ./build.sh deps                   only install the packages
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -23,9 +25,12 @@ PACKAGES=(
   libcurl4-openssl-dev libdw-dev libcpp-httplib-dev
 )
 
+# Only for ./build.sh deb.
+DEB_PACKAGES=(debhelper dpkg-dev lintian desktop-file-utils appstream fakeroot)
+
 install_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -61,11 +66,40 @@ run_fuzzers() {
   bash fuzz/run_all.sh build-fuzz "$seconds"
 }
 
+# dpkg-buildpackage leaves its results beside the source folder; they are
+# moved into build-deb/ and checked there.
+build_deb() {
+  local out=build-deb name version
+  name=$(dpkg-parsechangelog -S Source)
+  version=$(dpkg-parsechangelog -S Version)
+  rm -rf "$out" && mkdir -p "$out"
+  dpkg-buildpackage -us -uc -b
+  mv ../"${name}"_"${version}"_*.deb ../"${name}"_"${version}"_*.changes \
+     ../"${name}"_"${version}"_*.buildinfo "$out"/
+  ls ../"${name}"-dbgsym_"${version}"_*.deb >/dev/null 2>&1 && mv ../"${name}"-dbgsym_"${version}"_*.deb "$out"/
+  local deb staged
+  deb=$(ls "$out"/"${name}"_"${version}"_*.deb)
+  staged="$out/root"
+  dpkg-deb -x "$deb" "$staged"
+  echo "== lintian"
+  lintian --fail-on error --info "$out"/*.changes
+  echo "== desktop-file-validate"
+  desktop-file-validate "$staged"/usr/share/applications/*.desktop
+  echo "== appstreamcli validate"
+  appstreamcli validate --no-net "$staged"/usr/share/metainfo/*.metainfo.xml
+  dh_clean
+  echo "Debian package: $deb"
+}
+
 cmd="${1:-}"
 shift || true
 case "$cmd" in
   deps)
     install_packages
+    ;;
+  deb)
+    install_packages "${DEB_PACKAGES[@]}"
+    build_deb
     ;;
   run)
     install_packages
@@ -97,7 +131,7 @@ case "$cmd" in
     done
     ;;
   *)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

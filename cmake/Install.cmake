@@ -35,3 +35,7 @@ add_custom_command(
   COMMENT "Manual page ${man_page}")
 add_custom_target(man_page ALL DEPENDS ${man_page})
 install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+if(TARGET SendException)
+  install(FILES ${install_src}/SendException.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+          COMPONENT game)
+endif()
