@@ -24,6 +24,7 @@
 #include "episode/episode_start.h"
 #include "episode/registrations.h"
 #include "persist/save_file.h"
+#include "persist/save_picture.h"
 #include "persist/settings.h"
 #include "platform/platform.h"
 #include "props/props_manager.h"
@@ -31,6 +32,7 @@
 #include "render/draw_list.h"
 #include "render/font.h"
 #include "render/font_project.h"
+#include "render/frame_picture.h"
 #include "render/model_resource.h"
 #include "render/picture_tables.h"
 #include "render/scene_3d_state.h"
@@ -235,6 +237,18 @@ void SaveAtExit() {
 
 void StartAudio() { AudioOutput().Init(); }
 
+// The frame, and while a game scene is shown its small picture, read before
+// the frame is presented: the savegames written after the next scene change
+// show it.
+void DrawSceneKeepingItsPicture() {
+  DrawScene();
+  CAdvInterface* adventure = AdvInterface();
+  if (!adventure || !adventure->WantsFramePicture()) return;
+  TRgbaPicture picture;
+  if (GrabFramePicture(kSavePictureWidth, kSavePictureHeight, picture))
+    adventure->KeepFramePicture(std::move(picture));
+}
+
 }  // namespace
 
 void UnloadScenesAtExit() {
@@ -280,7 +294,7 @@ void InstallEngineRuntime() {
   tick.nodePass = RunNodePass;
   tick.updateCharacters = UpdateCharactersAndPatrols;
   tick.transformPass = RunTransformPass;
-  tick.drawScene = DrawScene;
+  tick.drawScene = DrawSceneKeepingItsPicture;
 
   TEngineHooks& hooks = EngineHooks();
   hooks.installCrashHandler = CrashHandlerAtStart;

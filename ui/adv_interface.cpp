@@ -885,6 +885,14 @@ void CAdvInterface::EnterScene(CScriptScene* scene, const char* entryNode,
   mode_ = ModePlay;
   // 2. Play time: the menu does not count.
   playTime_.SceneEntered(scene == menuScene_, static_cast<uint32_t>(now));
+  // The picture of the saves from here on: the scene being left as last
+  // drawn; back from the menu to the game, still the one before the menu;
+  // a new or loaded game starts without one.
+  if (scene_ && !InMenu())
+    savePicture_ = std::move(lastFrame_);
+  else if (!returningFromMenu_)
+    savePicture_ = TRgbaPicture();
+  lastFrame_ = TRgbaPicture();
   // 3. The scene itself.
   StopAllScriptThreads();
   ReleaseScene();
@@ -956,7 +964,9 @@ void CAdvInterface::ReturnFromMenu() {
   if (!target) return;
   const CharacterPos pos = returnPos_;
   returnScene_ = nullptr;
+  returningFromMenu_ = true;
   EnterScene(target, nullptr, &pos);
+  returningFromMenu_ = false;
   if (config_.hooks.returnedFromMenu) config_.hooks.returnedFromMenu();
 }
 
@@ -995,7 +1005,14 @@ void CAdvInterface::EnterSavedScene(const char* name, const TSavedPos& heroPos) 
 bool CAdvInterface::Save(const char* baseName) {
   // The play time travels with the savegame.
   playTime_.SceneEntered(InMenu(), static_cast<uint32_t>(EngineClock()));
-  return SaveGame(baseName, save_, *this);
+  if (!SaveGame(baseName, save_, *this)) return false;
+  WriteSavePicture(baseName, SavePictureNow());
+  return true;
+}
+
+const TRgbaPicture& CAdvInterface::SavePictureNow() const {
+  // In a game scene after its first frame: that scene as last drawn.
+  return !InMenu() && !lastFrame_.Empty() ? lastFrame_ : savePicture_;
 }
 
 int CAdvInterface::Load(const char* baseName) {
@@ -1013,6 +1030,7 @@ int CAdvInterface::Load(const char* baseName) {
 
 void CAdvInterface::SaveAtExit() {
   playTime_.ProgramEnds(static_cast<uint32_t>(EngineClock()));
-  if (!config_.autosaveName.empty() && CanSave())
-    SaveGame(config_.autosaveName.c_str(), save_, *this);
+  if (!config_.autosaveName.empty() && CanSave() &&
+      SaveGame(config_.autosaveName.c_str(), save_, *this))
+    WriteSavePicture(config_.autosaveName.c_str(), SavePictureNow());
 }

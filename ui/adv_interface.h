@@ -15,6 +15,7 @@
 #include "engine/process.h"
 #include "persist/adv_save.h"
 #include "persist/save_game.h"
+#include "persist/save_picture.h"
 #include "persist/settings.h"
 #include "script/event_tables.h"
 #include "ui/camera_scroll.h"
@@ -254,6 +255,12 @@ class CAdvInterface : public CProcess, public ISaveGameHost {
   // The exit saving: play time, and the automatic savegame when a game
   // scene is current or remembered.
   void SaveAtExit();
+  // Savegames' pictures: each frame drawn while a game scene (not the menu)
+  // is shown is kept, the last one before a scene change becomes the
+  // picture of the saves that follow.
+  bool WantsFramePicture() const { return scene_ && !InMenu(); }
+  void KeepFramePicture(TRgbaPicture picture) { lastFrame_ = std::move(picture); }
+  const TRgbaPicture& SavePicture() const { return savePicture_; }
 
   // ISaveGameHost
   bool CanSave() override;
@@ -277,6 +284,7 @@ class CAdvInterface : public CProcess, public ISaveGameHost {
   void SetCursorNode(int kind);
   void SetLabelText(const std::u16string& text);
   void ReleaseScene();
+  const TRgbaPicture& SavePictureNow() const;
   CCharacterBase* Hero() const;
   CSceneNode* UiNode(const std::string& name) const;
   void ShowUiNode(const std::string& name, bool shown);
@@ -290,6 +298,8 @@ class CAdvInterface : public CProcess, public ISaveGameHost {
   CScriptScene* returnScene_ = nullptr;
   CharacterPos returnPos_;
   bool restoring_ = false;
+  TRgbaPicture lastFrame_, savePicture_;
+  bool returningFromMenu_ = false;
 
   int mode_ = ModePlay;
   bool cursorShown_ = true, buttonsShown_ = true, labelsShown_ = true, interactive_ = true;

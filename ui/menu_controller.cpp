@@ -13,6 +13,7 @@
 #include "engine/main_loop.h"
 #include "persist/adv_lang.h"
 #include "persist/save_file.h"
+#include "persist/save_picture.h"
 #include "persist/settings.h"
 #include "render/cp1250.h"
 #include "render/scene_3d_state.h"
@@ -158,6 +159,7 @@ MenuController::MenuController(const TMenuConfig& config, CScene* menuScene, CSc
   BuildPages();
   occupied_.assign(size_t(config_.slotCount), false);
   slotLabels_.assign(size_t(config_.slotCount), nullptr);
+  slotPictures_.resize(size_t(config_.slotCount));
   RegisterProcess(this);
 }
 
@@ -632,6 +634,11 @@ CSceneNode* MenuController::SlotLabel(int slot) const {
   return slot >= 0 && slot < int(slotLabels_.size()) ? slotLabels_[size_t(slot)] : nullptr;
 }
 
+const CRenderPicture* MenuController::SlotPicture(int slot) const {
+  return slot >= 0 && slot < int(slotPictures_.size()) ? slotPictures_[size_t(slot)].get()
+                                                       : nullptr;
+}
+
 void MenuController::FillSlots() {
   DeleteSlotLabels();
   for (int i = 0; i < config_.slotCount; ++i) {
@@ -643,9 +650,13 @@ void MenuController::FillSlots() {
     if (ReadSlotLabel(base.c_str(), i == kAutoSaveSlot, label)) {
       node = CreateMenuText(scene_, label, float(config_.slotX + config_.slotMarginX), centreY,
                             {0, PivotLeftCenter, 5000, 0});
+      // The label keeps clear of the slot's picture.
+      const bool pictured = ShowSlotPicture(i, base);
+      const int pictureWidth = config_.slotPictureHeight * kSavePictureWidth / kSavePictureHeight;
+      const float room =
+          float(config_.slotWidth - (pictured ? pictureWidth + 2 * config_.slotPictureInset : 0));
       const float width = MenuTextWidth(node);
-      if (node && width > config_.slotWidth)
-        node->Props()->ScaleX = node->Props()->ScaleY = config_.slotWidth / width;
+      if (node && width > room) node->Props()->ScaleX = node->Props()->ScaleY = room / width;
       occupied_[size_t(i)] = true;
     } else {
       // Free slots are centred a little left of the slot's middle.
@@ -662,6 +673,23 @@ void MenuController::DeleteSlotLabels() {
     delete node;
     node = nullptr;
   }
+  for (auto& picture : slotPictures_) picture.reset();
+}
+
+bool MenuController::ShowSlotPicture(int slot, const std::string& base) {
+  TRgbaPicture picture;
+  if (!ReadSavePicture(base.c_str(), picture)) return false;
+  int x, y, width, height;
+  SlotRect(slot, x, y, width, height);
+  // Drawn with the slot labels, over the page's background.
+  const int shownHeight = config_.slotPictureHeight;
+  const int shownWidth = shownHeight * kSavePictureWidth / kSavePictureHeight;
+  auto shown = std::make_unique<CRenderPicture>(picture, shownWidth, shownHeight,
+                                                TMenuTextStyle().orderLevel, 0);
+  shown->PlaceAt(float(x + width - shownWidth - config_.slotPictureInset),
+                 float(y) + float(height - shownHeight) / 2);
+  slotPictures_[size_t(slot)] = std::move(shown);
+  return true;
 }
 
 void MenuController::SlotChosen(int slot) {

@@ -5,10 +5,12 @@
 // quit), moves the menu by keys and rolls the credits.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/process.h"
+#include "render/frame_picture.h"
 #include "ui/credits_roll.h"
 #include "ui/menu_config.h"
 #include "ui/widget.h"
@@ -157,6 +159,8 @@ class MenuController : public CProcess {
     return slot >= 0 && slot < int(occupied_.size()) && occupied_[slot];
   }
   CSceneNode* SlotLabel(int slot) const;
+  // The slot's picture while the save/load page shows it, else nullptr.
+  const CRenderPicture* SlotPicture(int slot) const;
   const std::vector<CSceneNode*>& StatisticsValues() const { return statValues_; }
   CSceneNode* LanguageLabel(int kind) const { return kind == 0 ? textLabel_ : voiceLabel_; }
   CSceneNode* LanguageCaption(int kind) const { return kind == 0 ? textCaption_ : voiceCaption_; }
@@ -201,6 +205,8 @@ class MenuController : public CProcess {
   void ShowMessage(int textId);
   void FillSlots();
   void DeleteSlotLabels();
+  // Shows the picture beside slot `slot`'s file; false when it has none.
+  bool ShowSlotPicture(int slot, const std::string& base);
   void ShowStatistics();
   void DeleteStatistics();
   void RefreshLanguageLabels();
@@ -235,6 +241,7 @@ class MenuController : public CProcess {
   bool saveMode_ = false;
   std::vector<bool> occupied_;
   std::vector<CSceneNode*> slotLabels_;
+  std::vector<std::unique_ptr<CRenderPicture>> slotPictures_;
   std::vector<CSceneNode*> statValues_;
   CSceneNode* textLabel_ = nullptr;
   CSceneNode* voiceLabel_ = nullptr;

@@ -22,6 +22,7 @@
 #include "engine/engine_values.h"
 #include "engine/event_queue.h"
 #include "persist/save_file.h"
+#include "persist/save_picture.h"
 #include "persist/settings.h"
 #include "render/draw_list.h"
 #include "render/font.h"
@@ -534,6 +535,48 @@ TEST_F(AdvInterfaceTest, TheLabelStaysInsideTheScreenAndItsMargin) {
     EXPECT_EQ(y, 1195 - margin - 25 - int(b - t)) << margin;
   }
   EngineValues().textMargin = savedMargin;
+}
+
+TEST_F(AdvInterfaceTest, SavesShowTheLastFrameOfTheGameSceneBeforeTheSceneChange) {
+  auto frame = [](uint8_t grey) {
+    TRgbaPicture p;
+    p.width = kSavePictureWidth;
+    p.height = kSavePictureHeight;
+    p.rgba.assign(size_t(p.width) * p.height * 4, grey);
+    return p;
+  };
+  // The grey of slot's picture, or -1 when it has none.
+  auto shown = [](const char* base) {
+    TRgbaPicture p;
+    return ReadSavePicture(base, p) ? int(p.rgba[0]) : -1;
+  };
+  Start();
+  EXPECT_EQ(shown("Dorno7Save0"), -1) << "nothing was drawn before the first scene";
+  ASSERT_TRUE(adv_->WantsFramePicture());
+  adv_->KeepFramePicture(frame(10));
+  adv_->KeepFramePicture(frame(20));
+  Key(0);  // Escape: the menu
+  Frame();
+  ASSERT_TRUE(adv_->InMenu());
+  EXPECT_FALSE(adv_->WantsFramePicture()) << "the menu's frames are not the game's";
+  ASSERT_TRUE(adv_->Save("Dorno7Save3"));
+  EXPECT_EQ(shown("Dorno7Save3"), 20);
+  adv_->ReturnFromMenu();  // the autosave, still with the frame before the menu
+  EXPECT_EQ(shown("Dorno7Save0"), 20);
+  adv_->KeepFramePicture(frame(30));
+  adv_->EnterScene(&g_fix, nullptr, &hero_->pos);
+  EXPECT_EQ(shown("Dorno7Save0"), 30) << "the last frame before the scene change";
+  adv_->KeepFramePicture(frame(40));
+  adv_->SaveAtExit();
+  EXPECT_EQ(shown("Dorno7Save0"), 40) << "at exit, the scene as last drawn";
+  // A game started from the menu has no picture of its own yet, and its
+  // autosave does not keep the old game's.
+  Key(0);
+  Frame();
+  ASSERT_TRUE(adv_->InMenu());
+  adv_->EnterScene(&g_fix, nullptr, nullptr);
+  EXPECT_EQ(shown("Dorno7Save0"), -1);
+  EXPECT_EQ(shown("Dorno7Save3"), 20) << "other slots keep theirs";
 }
 
 TEST_F(AdvInterfaceTest, EnteringASceneFillsTablesPlacesTheHeroAndWritesTheAutosave) {

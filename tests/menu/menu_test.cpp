@@ -14,6 +14,7 @@
 #include "engine/engine_values.h"
 #include "engine/event_queue.h"
 #include "persist/save_file.h"
+#include "persist/save_picture.h"
 #include "persist/settings.h"
 #include "render/draw_list.h"
 #include "render/font.h"
@@ -501,6 +502,54 @@ TEST_F(MenuTest, SlotLabelsFitTheSlotAndFreeSlotsDoNothingInLoadMode) {
   EXPECT_EQ(game_.calls, std::vector<std::string>{"load Dorno7Save5"});
   EXPECT_EQ(menu_->ActivePage(), MenuPageNone);
   EXPECT_EQ(menu_->SlotLabel(5), nullptr);
+}
+
+TEST_F(MenuTest, SlotsWithAPictureShowItAtTheRowsRightEndInsideTheRow) {
+  TRgbaPicture picture;
+  picture.width = kSavePictureWidth;
+  picture.height = kSavePictureHeight;
+  picture.rgba.assign(size_t(picture.width) * picture.height * 4, 200);
+  for (int slot : {0, 2, 5}) {
+    ASSERT_TRUE(WriteSaveFile(SaveSlotName("Dorno7", slot).c_str(), SaveMapGame, slot == 2 ? 9 : 7,
+                              nullptr));
+    ASSERT_TRUE(WriteSavePicture(SaveSlotName("Dorno7", slot).c_str(), picture));
+  }
+  std::filesystem::resize_file(SavePicturePath(SaveSlotName("Dorno7", 5).c_str()), 100);  // broken
+  ASSERT_TRUE(WriteSavePicture("Dorno7Save3", picture));  // a picture without a savegame
+  Build();
+  Open();
+  Press(100022);
+  ASSERT_EQ(menu_->ActivePage(), MenuPageSaveLoad);
+  struct {
+    int slot;
+    bool shown;
+  } cases[] = {{0, true}, {2, true}, {3, false}, {5, false}, {7, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slot);
+    const CRenderPicture* shown = menu_->SlotPicture(c.slot);
+    ASSERT_EQ(shown != nullptr, c.shown);
+    if (!shown) continue;
+    int x, y, w, h;
+    menu_->SlotRect(c.slot, x, y, w, h);
+    const TPictureHeader& header = shown->Texture()->Header();
+    const float left = shown->Transform()[12], top = 1200 - shown->Transform()[13];
+    EXPECT_EQ(header.pixelWidth, 144);
+    EXPECT_EQ(header.pixelHeight, 90);
+    EXPECT_EQ(header.drawnWidth * 10, header.drawnHeight * 16);
+    EXPECT_FLOAT_EQ(left + header.drawnWidth, float(x + w - TMenuConfig().slotPictureInset));
+    EXPECT_GE(top, y);
+    EXPECT_LE(top + header.drawnHeight, y + h);
+    EXPECT_FLOAT_EQ(top - y, y + h - (top + header.drawnHeight)) << "centred in the row";
+  }
+  // The very wide label of slot 2 keeps clear of the picture.
+  CSceneNode* wide = menu_->SlotLabel(2);
+  float l, r, t, b;
+  ASSERT_TRUE(wide->Bounds(false, l, r, t, b));
+  const int room = 1470 - menu_->SlotPicture(2)->Texture()->Header().drawnWidth -
+                   2 * TMenuConfig().slotPictureInset;
+  EXPECT_FLOAT_EQ((r - l) * wide->Props()->ScaleX, float(room));
+  Press(100031);  // back: the pictures go with the page
+  for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(menu_->SlotPicture(slot), nullptr) << slot;
 }
 
 TEST_F(MenuTest, DisplayAndSubtitleBoxesChangeTheirSettingOnly) {
