@@ -1,6 +1,7 @@
 #include "engine/event_queue.h"
 
 #include "engine/log.h"
+#include "platform/platform.h"
 
 TViewState& ViewState() {
   static TViewState view;
@@ -39,6 +40,24 @@ void MapEventCoordinates(InputEvent& event, const TViewState& view) {
     if (width > 0) event.param1 = int32_t(int64_t(event.param1) * view.logicalWidth / width);
     if (height > 0) event.param2 = int32_t(int64_t(event.param2) * view.logicalHeight / height);
   }
+}
+
+void LogicalToClient(int& x, int& y, const TViewState& view) {
+  int left = 0, top = 0;
+  if (view.viewportLeft != -1) left = view.viewportLeft, top = view.viewportTop;
+  const int width = view.clientWidth - 2 * left, height = view.clientHeight - 2 * top;
+  if (view.clientWidth > 0 && view.logicalWidth > 0 && width > 0)
+    x = int(int64_t(x) * width / view.logicalWidth);
+  if (view.clientHeight > 0 && view.logicalHeight > 0 && height > 0)
+    y = int(int64_t(y) * height / view.logicalHeight);
+  x += left;
+  y += top;
+}
+
+void MovePointerTo(int logicalX, int logicalY) {
+  int x = logicalX, y = logicalY;
+  LogicalToClient(x, y, ViewState());
+  Platform().SetCursorPos(x, y);
 }
 
 void CEventQueue::Post(const InputEvent& event) {

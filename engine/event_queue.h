@@ -54,6 +54,11 @@ inline void ResolveStaleViewport(TViewState& view) {
 
 // Maps the coordinates of pointer events (types 1, 3..8, 10..12) in place.
 void MapEventCoordinates(InputEvent& event, const TViewState& view);
+// The inverse for a point: logical units to client pixels.
+void LogicalToClient(int& x, int& y, const TViewState& view);
+// Puts the system pointer on a logical point (a keyboard or gamepad
+// selection moved it there).
+void MovePointerTo(int logicalX, int logicalY);
 
 class CEventQueue {
  public:

@@ -103,7 +103,14 @@ class IPlatform {
 
   // Input helpers.
   virtual bool GetCursorPos(int& x, int& y) = 0;  // client coordinates
-  virtual std::string GetClipboardText() = 0;     // 8-bit, at most 1023 bytes
+  // Moves the system pointer to client coordinates (a keyboard or gamepad
+  // selection put it on its target); where the window system reports the
+  // move, it arrives as a MouseMove event. Nothing where there is none.
+  virtual void SetCursorPos(int x, int y) {
+    (void)x;
+    (void)y;
+  }
+  virtual std::string GetClipboardText() = 0;  // 8-bit, at most 1023 bytes
 
   // Message box, or stderr when there is no display.
   virtual void ShowMessageBox(const char* title, const char* text, TMessageBoxKind kind) = 0;

@@ -59,6 +59,10 @@ class CDrivenPlatform : public IPlatform {
   bool GetCursorPos(int& x, int& y) override {
     return blockUserInput_ ? false : inner_.GetCursorPos(x, y);
   }
+  // The real pointer stays put while the driver owns the input.
+  void SetCursorPos(int x, int y) override {
+    if (!blockUserInput_) inner_.SetCursorPos(x, y);
+  }
   std::string GetClipboardText() override {
     return blockUserInput_ ? std::string() : inner_.GetClipboardText();
   }

@@ -1,6 +1,7 @@
 #include "ui/adv_interface.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio/sounds.h"
@@ -32,6 +33,7 @@ constexpr int kCursorOrderLevel = 999999;
 constexpr int kHelpOrderLevel = 30;
 constexpr int kKeyEscape = 0;  // key codes of the window procedure
 constexpr int kKeySpace = 8;
+constexpr int kKeyLeft = 4, kKeyUp = 5, kKeyRight = 6, kKeyDown = 7;
 
 // The random numbers of the scene helpers (a small LCG, so runs with one
 // seed repeat).
@@ -304,6 +306,16 @@ void CAdvInterface::HandleEvent(const InputEvent& event) {
       break;
     case EventMiddleReleased:
       helpToggle_ = true;
+      break;
+    case EventKeyPressed:
+      if (event.param1 >= kKeyLeft && event.param1 <= kKeyDown && interactive_ && !InMenu() &&
+          mode_ == ModePlay)
+        JumpToHotspot(event.param1 == kKeyLeft    ? -1
+                      : event.param1 == kKeyRight ? 1
+                                                  : 0,
+                      event.param1 == kKeyUp     ? -1
+                      : event.param1 == kKeyDown ? 1
+                                                 : 0);
       break;
     case EventKeyReleased:
       if (event.param1 == kKeySpace) helpToggle_ = true;
@@ -718,6 +730,33 @@ void CAdvInterface::RemoveHelpMarkers() {
 }
 
 // ---- hotspots ----
+
+bool CAdvInterface::JumpToHotspot(int dx, int dy) {
+  if (!scene_) return false;
+  const TEventTable& table = inventory_.Held() ? itemTable_ : hotspotTable_;
+  const THotspotCentres centres(scene_->ClickGrid());
+  const int fromX = pointerX_ + ScrollX(), fromY = pointerY_ + ScrollY();
+  int bestX = 0, bestY = 0;
+  int64_t best = -1;
+  for (int id = 1; id <= kEventTableSlots; ++id) {
+    int x, y;
+    if (!table.Resolve(id) || !centres.Centre(id, x, y)) continue;
+    // Ahead in the direction, within 60 degrees of it; nearer along the
+    // direction and less off to the side is better.
+    const int64_t along = int64_t(x - fromX) * dx + int64_t(y - fromY) * dy;
+    const int64_t aside = std::abs(int64_t(x - fromX) * dy - int64_t(y - fromY) * dx);
+    if (along <= 0 || aside > 2 * along) continue;
+    const int64_t score = along + 2 * aside;
+    if (best < 0 || score < best) best = score, bestX = x, bestY = y;
+  }
+  if (best < 0) return false;
+  pointerX_ = bestX - ScrollX();
+  pointerY_ = bestY - ScrollY();
+  pointerInside_ = true;
+  pointerMoved_ = true;
+  MovePointerTo(pointerX_, pointerY_);
+  return true;
+}
 
 int CAdvInterface::HotspotAt(int sceneX, int sceneY) const {
   if (!scene_) return 0;

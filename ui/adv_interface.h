@@ -285,6 +285,9 @@ class CAdvInterface : public CProcess, public ISaveGameHost {
   void SetLabelText(const std::u16string& text);
   void ReleaseScene();
   const TRgbaPicture& SavePictureNow() const;
+  // Moves the pointer to the centre of the nearest hotspot in direction
+  // (dx, dy), one of them 0; false when there is none that way.
+  bool JumpToHotspot(int dx, int dy);
   CCharacterBase* Hero() const;
   CSceneNode* UiNode(const std::string& name) const;
   void ShowUiNode(const std::string& name, bool shown);

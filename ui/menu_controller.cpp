@@ -1005,6 +1005,8 @@ void MenuController::KeySelect(CUIView* widget) {
   CUIView* shown = widget ? KeyShown(widget) : nullptr;
   if (shown && (dynamic_cast<CUIText*>(shown) || dynamic_cast<CUISelectionBox*>(shown)))
     shown->HandleInput(UIMove, shown->x, shown->y);
+  // The pointer follows, so that a click (a gamepad's button) takes it.
+  if (shown) MovePointerTo(shown->x + shown->width / 2, shown->y + shown->height / 2);
 }
 
 void MenuController::KeyPress() {

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "platform/memory_tuning.h"
+#include "platform/sdl/sdl_gamepad.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ class CSdlPlatform : public IPlatform {
  public:
   ~CSdlPlatform() override {
     if (window_ || context_) KillGLWindow();
+    gamepad_.CloseAll();
     SDL_Quit();
   }
 
@@ -138,6 +140,7 @@ class CSdlPlatform : public IPlatform {
   void Sleep(int milliseconds) override { SDL_Delay(milliseconds > 0 ? Uint32(milliseconds) : 0); }
 
   bool GetCursorPos(int& x, int& y) override;
+  void SetCursorPos(int x, int y) override;
   std::string GetClipboardText() override;
 
   void ShowMessageBox(const char* title, const char* text, TMessageBoxKind kind) override;
@@ -182,7 +185,14 @@ class CSdlPlatform : public IPlatform {
   bool glLoaded_ = false;
   int colourBits_ = 32;
   Uint32 graphEvent_ = 0;
-  std::deque<TWindowEvent> pending_;  // the characters of one text-input event
+  std::deque<TWindowEvent> pending_;  // the characters of one text-input event,
+                                      // a controller button's events
+  CSdlGamepad gamepad_;
+  // The pointer in client pixels as the last motion or warp left it; the
+  // left stick moves it in fractions of a pixel.
+  float pointerX_ = 0, pointerY_ = 0;
+  int warpX_ = -1, warpY_ = -1;  // a warp whose motion event is not reported again
+  void WarpPointer();
 };
 
 bool CSdlPlatform::InitVideo() {
@@ -203,6 +213,13 @@ bool CSdlPlatform::InitVideo() {
   }
   videoStarted_ = true;
   if (!graphEvent_) graphEvent_ = SDL_RegisterEvents(1);
+  // The offscreen driver has no focus to follow: controller events come
+  // regardless, as tests need.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && strcmp(driver, "offscreen") == 0)
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // Without controllers the game plays on: the mouse and keys still work.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SdlError("game controllers");
   return true;
 }
 
@@ -321,6 +338,8 @@ void CSdlPlatform::KillGLWindow() {
     glLoaded_ = false;
   }
   if (videoStarted_) {
+    gamepad_.CloseAll();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted_ = false;
   }
@@ -419,6 +438,12 @@ bool CSdlPlatform::TranslateEvent(const SDL_Event& sdl, TWindowEvent& event) {
       event.x = sdl.motion.x;
       event.y = sdl.motion.y;
       ScalePointer(event.x, event.y);
+      if (event.x == warpX_ && event.y == warpY_) {
+        warpX_ = warpY_ = -1;  // reported already when the warp was made
+        return false;
+      }
+      pointerX_ = float(event.x);
+      pointerY_ = float(event.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -461,6 +486,7 @@ bool CSdlPlatform::TranslateEvent(const SDL_Event& sdl, TWindowEvent& event) {
       return false;
     }
     default:
+      if (gamepad_.Translate(sdl, int(pointerX_), int(pointerY_), pending_)) return false;
       if (graphEvent_ && sdl.type == graphEvent_) {
         event.kind = TWindowEvent::GraphNotify;
         break;
@@ -485,9 +511,48 @@ bool CSdlPlatform::PollEvent(TWindowEvent& event) {
     }
     if (!videoStarted_) return false;
     SDL_Event sdl;
-    if (!SDL_PollEvent(&sdl)) return false;
+    if (!SDL_PollEvent(&sdl)) {
+      // Once per pass of the main loop: the stick's move since the last.
+      int width = 0, height = 0;
+      if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);
+      if (!window_ || !gamepad_.StickStep(SDL_GetTicks(), width, height, pointerX_, pointerY_))
+        return false;
+      WarpPointer();
+      event = TWindowEvent();
+      event.kind = TWindowEvent::MouseMove;
+      event.x = int(pointerX_);
+      event.y = int(pointerY_);
+      return true;
+    }
     if (TranslateEvent(sdl, event)) return true;
   }
+}
+
+void CSdlPlatform::WarpPointer() {
+  if (!window_) return;
+  warpX_ = int(pointerX_);
+  warpY_ = int(pointerY_);
+  int w, h, pw, ph;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(window_, &pw, &ph);
+  int x = warpX_, y = warpY_;
+  if (pw > 0 && ph > 0 && (w != pw || h != ph)) {
+    x = x * w / pw;
+    y = y * h / ph;
+  }
+  SDL_WarpMouseInWindow(window_, x, y);
+}
+
+void CSdlPlatform::SetCursorPos(int x, int y) {
+  pointerX_ = float(x);
+  pointerY_ = float(y);
+  WarpPointer();
+  // Reported as a move at once, wherever the window system reports warps.
+  TWindowEvent move;
+  move.kind = TWindowEvent::MouseMove;
+  move.x = x;
+  move.y = y;
+  pending_.push_back(move);
 }
 
 void CSdlPlatform::PostGraphNotify() {

@@ -32,6 +32,7 @@ class CTestPlatform : public IPlatform {
   std::deque<TWindowEvent> events;  // returned by PollEvent in order
   int cursorX = 0, cursorY = 0;
   bool cursorKnown = true;
+  int cursorMoves = 0;  // SetCursorPos calls
   std::string clipboard;
   std::string userDataFolder = "/tmp/tg-test-user";
   std::string documentsFolder;
@@ -72,6 +73,12 @@ class CTestPlatform : public IPlatform {
   uint32_t GetTickCount() override { return now; }
   void Sleep(int milliseconds) override;
   bool GetCursorPos(int& x, int& y) override;
+  // Puts the cursor there and counts the moves.
+  void SetCursorPos(int x, int y) override {
+    cursorX = x;
+    cursorY = y;
+    ++cursorMoves;
+  }
   std::string GetClipboardText() override { return clipboard.substr(0, 1023); }
   void ShowMessageBox(const char* title, const char* text, TMessageBoxKind kind) override;
   void DebugOutput(const char* text) override;

@@ -537,6 +537,44 @@ TEST_F(AdvInterfaceTest, TheLabelStaysInsideTheScreenAndItsMargin) {
   EngineValues().textMargin = savedMargin;
 }
 
+TEST_F(AdvInterfaceTest, ArrowKeysPutThePointerOnTheNextHotspotInTheirDirection) {
+  Start();
+  // Hotspot centres: pA (196,196) and pCorner (1860,1140) have events; pB
+  // (596,196) and pC (996,196) have none and are passed over. Key codes: 4
+  // left, 5 up, 6 right, 7 down.
+  struct {
+    int key;
+    int x, y;  // where the pointer is then
+    bool moves;
+  } steps[] = {
+      {6, 1860, 1140, true}, {6, 1860, 1140, false}, {4, 196, 196, true},
+      {5, 196, 196, false},  {7, 1860, 1140, true},  {5, 196, 196, true},
+  };
+  Move(196, 196);
+  Frame();
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.key);
+    CTestPlatform& platform = *TestPlatformInstance();
+    const int moves = platform.cursorMoves;
+    Post(EventKeyPressed, s.key);
+    Frame();
+    EXPECT_EQ(platform.cursorMoves, moves + (s.moves ? 1 : 0));
+    int x = s.x, y = s.y;
+    LogicalToClient(x, y, ViewState());
+    EXPECT_EQ(platform.cursorX, x);
+    EXPECT_EQ(platform.cursorY, y);
+    EXPECT_EQ(adv_->HoveredHotspot(), s.x == 196 ? 1 : 4);
+  }
+  // Not while the menu is shown.
+  Key(0);
+  Frame();
+  ASSERT_TRUE(adv_->InMenu());
+  const int moves = TestPlatformInstance()->cursorMoves;
+  Post(EventKeyPressed, 4);
+  Frame();
+  EXPECT_EQ(TestPlatformInstance()->cursorMoves, moves);
+}
+
 TEST_F(AdvInterfaceTest, SavesShowTheLastFrameOfTheGameSceneBeforeTheSceneChange) {
   auto frame = [](uint8_t grey) {
     TRgbaPicture p;

@@ -16,6 +16,7 @@
 #include "persist/save_file.h"
 #include "persist/save_picture.h"
 #include "persist/settings.h"
+#include "platform/test/test_platform.h"
 #include "render/draw_list.h"
 #include "render/font.h"
 #include "scene/object_2d.h"
@@ -978,6 +979,21 @@ TEST_F(MenuTest, AQuickSecondClickOnBackDoesNotQuit) {
   QuickClick(quit.x + quit.width / 2, quit.y + quit.height / 2);
   EXPECT_TRUE(game_.calls.empty()) << "the second click of a double click ending the roll";
   EXPECT_EQ(menu_->ActivePage(), MenuPageMain);
+}
+
+TEST_F(MenuTest, TheKeySelectionTakesThePointerSoThatAClickThereChoosesIt) {
+  Build();
+  Open();
+  CTestPlatform& platform = *TestPlatformInstance();
+  Key(UIKeyDown);
+  Key(UIKeyDown);  // load
+  CUIView* load = menu_->KeySelection();
+  ASSERT_EQ(static_cast<CUIText*>(load)->textId, 100022);
+  EXPECT_EQ(platform.cursorX, load->x + load->width / 2);  // client = logical here
+  EXPECT_EQ(platform.cursorY, load->y + load->height / 2);
+  // The click a gamepad's button makes at the pointer.
+  Click(platform.cursorX, platform.cursorY);
+  EXPECT_EQ(menu_->ActivePage(), MenuPageSaveLoad);
 }
 
 TEST_F(MenuTest, KeysMoveOverTheEnabledButtonsAndEnterPressesOne) {
