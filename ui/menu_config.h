@@ -35,10 +35,11 @@ struct TMenuConfig {
   int slotCount = 8;
   int slotX = 215, slotY = 187, slotWidth = 1470, slotHeight = 100;
   int slotMarginX = 0, slotMarginY = 0;
-  // A slot's picture sits at the row's right end, this far inside it, drawn
+  // A slot's picture sits at the right end of the row's box (drawn 20 units
+  // narrower than the slot area), this far inside the slot area, drawn
   // this high (its width keeps the picture's 16:10) so that it stays within
   // the row's box.
-  int slotPictureInset = 10, slotPictureHeight = 75;
+  int slotPictureInset = 30, slotPictureHeight = 75;
   std::string saveBackground;
   std::string slotHighlight;
   int slotHighlightX = 146, slotHighlightY = 72;
