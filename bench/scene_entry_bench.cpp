@@ -37,6 +37,7 @@
 #include "engine/init_engine.h"
 #include "engine/main_loop.h"
 #include "episode/registrations.h"
+#include "persist/save_file.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/picture_animation.h"
 #include "render/picture_codec.h"
@@ -212,6 +213,8 @@ void BM_SceneEntry(benchmark::State& state) {
   char userTemplate[] = "/tmp/bench_scene_entry_XXXXXX";
   const char* user = mkdtemp(userTemplate);
   InstallEngineRuntime();
+  // The automatic savegames of the scene entries go to the temporary folder.
+  SetSaveFolder(user ? user : "/tmp");
   TInitEngine init;
   init.gameDir = g_game.c_str();
   init.userDir = user ? user : "/tmp";

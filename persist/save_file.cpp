@@ -97,7 +97,9 @@ void SetSaveFolder(const std::string& folder) { g_saveFolder = folder; }
 const std::string& SaveFolder() { return g_saveFolder; }
 
 std::string SaveFilePath(const char* baseName) {
-  return (g_saveFolder.empty() ? std::string(".") : g_saveFolder) + "/" + baseName + ".sav";
+  // Without a folder there is nowhere to keep files: never the current one.
+  if (g_saveFolder.empty()) return std::string();
+  return g_saveFolder + "/" + baseName + ".sav";
 }
 
 void EncodeSaveHeader(const TSaveHeader& header, uint8_t out[kSaveHeaderSize]) {
@@ -197,6 +199,7 @@ bool WriteSaveFile(const char* baseName, TSaveMap map, int labelTextId, const ch
   std::vector<uint8_t> bytes = BuildSaveFile(map, labelTextId, labelText);
   if (bytes.empty()) return false;
   std::string path = SaveFilePath(baseName);
+  if (path.empty()) return false;
   std::string temporary = path + ".tmp";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;

@@ -56,10 +56,11 @@ TSaveTime UnpackSaveTime(uint32_t savedAt);
 using TSaveClock = TSaveTime (*)();
 TSaveClock SetSaveClock(TSaveClock clock);
 
-// The folder of savegames and the settings file ("" means the current one).
+// The folder of savegames and the settings file ("": none, so nothing is
+// written or read).
 void SetSaveFolder(const std::string& folder);
 const std::string& SaveFolder();
-// "%s/%s.sav" from the save folder and the base name.
+// "%s/%s.sav" from the save folder and the base name; "" without a folder.
 std::string SaveFilePath(const char* baseName);
 
 // The 48 header bytes, and their check against the file's size: magic,

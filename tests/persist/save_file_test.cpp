@@ -278,6 +278,21 @@ TEST_F(SaveFileTest, WriteFailsWhenTheTargetCannotBeReplaced) {
   EXPECT_FALSE(SaveFileExists("Dorno7Save6"));
 }
 
+// Without a save folder nothing lands in (or is read from) the current one.
+TEST_F(SaveFileTest, WithoutAFolderNothingIsWrittenOrRead) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  ASSERT_TRUE(WriteSaveFile("Dorno7Save1", SaveMapGame, 7, nullptr));  // ./Dorno7Save1.sav
+  SetSaveFolder("");
+  EXPECT_EQ(SaveFilePath("Dorno7Save1"), "");
+  EXPECT_FALSE(WriteSaveFile("Dorno7Save0", SaveMapGame, 7, nullptr));
+  EXPECT_FALSE(SaveFileExists("Dorno7Save1"));
+  EXPECT_FALSE(ReadSaveFile("Dorno7Save1", SaveMapGame));
+  std::filesystem::current_path(previous);
+  EXPECT_FALSE(std::filesystem::exists(Path("Dorno7Save0")));
+  EXPECT_FALSE(std::filesystem::exists(Path("Dorno7Save0") + ".tmp"));
+}
+
 TEST_F(SaveFileTest, SlotNamesAndLabels) {
   EXPECT_EQ(SaveSlotName("Dorno7", 0), "Dorno7Save0");
   EXPECT_EQ(SaveSlotName("Dorno7", 7), "Dorno7Save7");
