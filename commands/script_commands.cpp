@@ -16,6 +16,16 @@ namespace {
 
 TScriptNames g_names;
 
+// What running script threads put over every scene: interface-scene nodes
+// they showed, text nodes they created there, and the fade they started.
+struct TOverlayRecord {
+  int thread;
+  std::string node;
+  bool created;  // a text node of the thread's own: deleted, not hidden
+};
+std::vector<TOverlayRecord> g_overlays;
+int g_fadeThread = -1;
+
 TScriptInterfaceHooks g_hooks;
 CScene* g_interfaceScene = nullptr;
 
@@ -75,12 +85,70 @@ void RegisterCommandWaitTests() {
 
 // ---- nodes ----
 
+namespace {
+
+bool IsMusicOrFadeNode(const std::string& name) {
+  for (const std::string& music : g_names.musicNodes)
+    if (music == name) return true;
+  return name == g_names.blackNode || name == g_names.fadeOut || name == g_names.fadeOutFast ||
+         name == g_names.fadeIn || name == g_names.fadeInFast;
+}
+
+void RecordOverlay(CSceneNode* node, bool created) {
+  ScriptThreadSlot* slot = CurrentScriptThread();
+  if (!slot || !node || !g_interfaceScene || node->Scene() != g_interfaceScene) return;
+  const char* name = node->Name();
+  if (!name || !*name || (!created && IsMusicOrFadeNode(name))) return;
+  // Records of threads that have ended are forgotten: what they left stays.
+  std::erase_if(g_overlays,
+                [](const TOverlayRecord& r) { return !IsScriptThreadRunning(r.thread); });
+  for (const TOverlayRecord& r : g_overlays)
+    if (r.thread == slot->id && r.node == name) return;
+  g_overlays.push_back({slot->id, name, created});
+}
+
+}  // namespace
+
 void NodeShow(CSceneNode* node) {
-  if (node) node->Show();
+  if (!node) return;
+  node->Show();
+  RecordOverlay(node, false);
 }
 
 void NodeHide(CSceneNode* node) {
-  if (node) node->Hide();
+  if (!node) return;
+  node->Hide();
+  if (const char* name = node->Name())
+    std::erase_if(g_overlays,
+                  [name](const TOverlayRecord& r) { return !r.created && r.node == name; });
+}
+
+void ResetStoppedScriptOverlays(int keptThread) {
+  CScene* ui = g_interfaceScene;
+  std::vector<TOverlayRecord> records;
+  records.swap(g_overlays);
+  for (const TOverlayRecord& r : records) {
+    if (r.thread == keptThread) {
+      g_overlays.push_back(r);
+      continue;
+    }
+    if (!IsScriptThreadRunning(r.thread)) continue;
+    CSceneNode* node = FindIn(ui, r.node);
+    if (!node) continue;
+    if (r.created)
+      delete node;
+    else
+      node->Hide();
+  }
+  // A fade cut short, or a black screen its script meant to lift.
+  if (g_fadeThread != -1 && g_fadeThread != keptThread) {
+    if (IsScriptThreadRunning(g_fadeThread)) {
+      for (const std::string* name : {&g_names.fadeOut, &g_names.fadeOutFast, &g_names.fadeIn,
+                                      &g_names.fadeInFast, &g_names.blackNode})
+        NodeHide(FindIn(ui, *name));
+    }
+    g_fadeThread = -1;
+  }
 }
 
 WaitCondition AnimationEnded(CScene* scene, const char* nodeName, int phase) {
@@ -275,6 +343,7 @@ namespace {
 
 void Fade(ScriptThreadSlot* slot, const std::string& fadeNode) {
   CScene* ui = g_interfaceScene;
+  g_fadeThread = slot ? slot->id : -1;
   for (const std::string* name :
        {&g_names.fadeOut, &g_names.fadeOutFast, &g_names.fadeIn, &g_names.fadeInFast})
     NodeHide(FindIn(ui, *name));
@@ -359,5 +428,6 @@ CSceneNode* CreateTextNode(CScene* scene, int font, int textId, int x, int y, in
     p->PosY = static_cast<float>(y);
   }
   node->Show();
+  RecordOverlay(node, true);
   return node;
 }

@@ -43,6 +43,13 @@ WaitCondition AnimationEnded(CScene* scene, const char* nodeName, int phase = -1
 void PlayNodeAndWait(ScriptThreadSlot* slot, CScene* scene, const char* nodeName);
 void WaitAnimation(ScriptThreadSlot* slot, CScene* scene, const char* nodeName, int phase);
 
+// Undoes what script threads still running (other than `keptThread`, the
+// one asking, -1 none) put over every scene: interface-scene nodes they
+// showed (music excepted) are hidden, interface-scene text nodes they
+// created are deleted, and a fade one of them started is taken away (the
+// fade and black nodes hidden). Called before a scene change stops them.
+void ResetStoppedScriptOverlays(int keptThread);
+
 // ---- time and input ----
 void WaitTime(ScriptThreadSlot* slot, int milliseconds);
 // Clears the interface's click flag and waits for the next click; a

@@ -202,6 +202,9 @@ void DomaStart(ScriptThreadSlot* slot) {
   if (StavPrut() == kHeroStoodUp) {
     ShowNode(doma, "Kreslo");
     ShowNode(doma, "Pivo_zeme");
+    // The television stays broken after the pull.
+    ShowNode(doma, "Korona");
+    ShowNode(doma, "sPorucha_1");
   } else {
     ShowNode(doma, "sRambo");
     ShowNode(doma, "Otvirak_stul");

@@ -64,10 +64,14 @@ TScriptNames ScriptNamesOfEpisode() {
   return n;
 }
 
-TAdvInterfaceConfig InterfaceConfig() {
+}  // namespace
+
+TAdvInterfaceConfig EpisodeInterfaceConfig() {
   TAdvInterfaceConfig c;
   c.heroName = kHeroName;
   c.autosaveName = SaveSlotName(kSavePrefix, kAutoSaveSlot);
+  // The scenes the scripts enter; the others are registered only.
+  c.locations = {"Doma", "Byt", "PredBytem", "VersackoPark", "Prehlidka", "Satna", "Kancelar"};
   c.menuButton = "Tlac_menu";
   c.menuButtonDown = "Tlac_menu_down";
   c.inventoryButton = "Tlac_inv";
@@ -115,6 +119,10 @@ TAdvInterfaceConfig InterfaceConfig() {
   inv.closedX = -526;
   inv.pageStep = 6;
   inv.hoverMarker = "items_active";
+  // Over the panel and under the items (at level 3 the panel covered it).
+  inv.hoverOrderLevel = 10;
+  inv.hoverOrder = 2000;
+  inv.heldCellMarker = "InvOznaceni";
   inv.upArrowHover = "posun_nahoru";
   inv.upArrowActive = "posun_nahoru_act";
   inv.downArrowHover = "posun_dolu";
@@ -146,6 +154,8 @@ TAdvInterfaceConfig InterfaceConfig() {
   hints.maxWidth = 650;
   return c;
 }
+
+namespace {
 
 TMenuConfig MenuConfig() {
   TMenuConfig c;
@@ -246,7 +256,7 @@ void StartEpisode(CScriptScene* directScene) {
   if (ui.Nodes().Count() == 0) ui.Load();
   // 3. The adventure interface.
   if (!g_interface)
-    g_interface = new CAdvInterface(&ui, &ScriptScene(kMenuScene), InterfaceConfig());
+    g_interface = new CAdvInterface(&ui, &ScriptScene(kMenuScene), EpisodeInterfaceConfig());
   // 4. The menu controller over the menu scene; the volumes of a first start.
   if (!g_menu) {
     MusicVol.defaultValue = 60;

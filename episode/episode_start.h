@@ -6,6 +6,7 @@
 
 class CScriptScene;
 struct TStartOptions;
+struct TAdvInterfaceConfig;
 
 // Null `directScene`: enter "Menu". Otherwise the registered scene is
 // entered at once, the hero at the entry of its first way in on the scene
@@ -21,3 +22,6 @@ void NameEpisodeStart(TStartOptions& options);
 // credits (which delete the automatic savegame and record the best time).
 // Called last by the script that ends the story.
 void EndEpisode();
+
+// The adventure interface's configuration of the episode.
+TAdvInterfaceConfig EpisodeInterfaceConfig();

@@ -22,11 +22,13 @@ void OpenBox(ScriptThreadSlot* slot) {
   WaitAnimation(slot, doma, "Dorno_Bere_Magnet", -1);
   HideNode(doma, "Dorno_Bere_Magnet");
   ShowAgain(doma, seated);
+  // The things leave the room as they enter the inventory, so a save made
+  // during the lines below holds them in one place only.
   for (const char* item : {"I.It_Magnet", "I.It_Hacek1", "I.It_Hacek2", "I.It_Sroubovak"})
     Carry(item);
   Drop("I.It_Krabice");
-  SayAll(slot, {30, 31, 32, 33});
   Value("L.Doma.JsouVeci") = 0;
+  SayAll(slot, {30, 31, 32, 33});
   EndCutscene();
 }
 

@@ -153,7 +153,7 @@ void KancelarPainting(ScriptThreadSlot* slot) {
   WalkHeroTo(slot, office, "uObrazu2");
   BeginCutscene();
   Say(slot, 119);
-  Say(slot, MluvilObraz() == 0 ? 120 : 122);
+  Say(slot, MluvilObraz() == 1 ? 122 : 120);
   SayAll(slot, {121, 124});
   for (const TEpisodeItemDef& item : EpisodeItems()) Drop(item.name);
   Value("G.VidelNapovedu") = 1;

@@ -367,7 +367,9 @@ void CAdvInterface::Tick() {
     SceneView().scrollY = camera_.scrollY;
     UpdateButtons();
     if (dialog_.Pending() && mode_ != ModeDialog) dialog_.StartPending();
-    if ((click_ || rightClick_ || doubleClick_) && !interactive_) StopAllTalk();
+    // Only a click or a right click skips a line: the second click of a
+    // double click would otherwise silence the reply it started.
+    if ((click_ || rightClick_) && !interactive_) StopAllTalk();
 
     // Space or the middle button: help markers on and off. No markers
     // come while a script holds the interface.
@@ -375,6 +377,13 @@ void CAdvInterface::Tick() {
     if (helpToggle_) {
       helpToggle_ = false;
       toggled = true;
+      // The markers replace the label and cursor of the thing last hovered.
+      const bool markers = interactive_ && (mode_ == ModePlay || mode_ == ModeInventory ||
+                                            mode_ == ModeScriptedInventory);
+      if (markers) {
+        label_.clear();
+        cursorKind_ = 0;
+      }
       if (mode_ == ModePlay && interactive_) {
         mode_ = ModeHelpScene;
         ShowHelpMarkers();
@@ -650,13 +659,14 @@ void CAdvInterface::PlayTick() {
   // 3. Label and cursor kind.
   CScriptEvent* event = held ? itemTable_.Resolve(id) : hotspotTable_.Resolve(id);
   if (event) {
-    if (!event->seen) {
-      event->seen = true;
-      HelpCount = HelpCount + 1;
-    }
     cursorKind_ = event->cursorKind;
     const char16_t* text = event->textId >= 0 ? GetText(event->textId) : nullptr;
     label_ = text ? text : u"";
+    // Only a label the player sees counts (an exit's empty text does not).
+    if (!event->seen && labelsShown_ && !label_.empty()) {
+      event->seen = true;
+      HelpCount = HelpCount + 1;
+    }
   } else {
     cursorKind_ = 0;
     label_.clear();
@@ -860,12 +870,16 @@ void CAdvInterface::InventoryTick(bool scripted) {
 void CAdvInterface::HoldItem(CScriptItem* item) {
   inventory_.Hold(item);
   RefillItemTable();
+  // The items' handling events follow the selection at once.
+  AssignItemEvents(inventory_.config.itemEventScene.c_str(), inventory_.Held());
+  if (inventory_.PanelExists()) inventory_.Layout();
 }
 
 void CAdvInterface::DropItem() {
   if (!inventory_.Held()) return;
   inventory_.Drop();
   RefillItemTable();
+  AssignItemEvents(inventory_.config.itemEventScene.c_str(), nullptr);
   if (inventory_.PanelExists()) inventory_.Layout();
 }
 
@@ -932,7 +946,10 @@ void CAdvInterface::EnterScene(CScriptScene* scene, const char* entryNode,
   else if (!returningFromMenu_)
     savePicture_ = TRgbaPicture();
   lastFrame_ = TRgbaPicture();
-  // 3. The scene itself.
+  // 3. The scene itself. What the stopped scripts put over every scene
+  // goes with them; the script asking for the change keeps its fade.
+  const ScriptThreadSlot* asking = CurrentScriptThread();
+  ResetStoppedScriptOverlays(asking ? asking->id : -1);
   StopAllScriptThreads();
   ReleaseScene();
   scene_ = scene;
@@ -1026,7 +1043,16 @@ int CAdvInterface::CaptureSave(CAdvSave& save) {
   return scene ? scene->textId : -1;
 }
 
-bool CAdvInterface::HasScene(const char* name) { return FindScriptScene(name) != nullptr; }
+bool CAdvInterface::HasScene(const char* name) {
+  // The menu and the interface scene are no places to restore: entering
+  // them from a savegame breaks the interface for the rest of the run.
+  CScriptScene* scene = name ? FindScriptScene(name) : nullptr;
+  if (!scene || scene == menuScene_ || static_cast<CScene*>(scene) == ui_) return false;
+  if (config_.locations.empty()) return true;
+  for (const std::string& location : config_.locations)
+    if (location == name) return true;
+  return false;
+}
 
 void CAdvInterface::SetReturnScene(const char* name, const TSavedPos& pos) {
   returnScene_ = FindScriptScene(name);

@@ -107,6 +107,9 @@ struct TAdvInterfaceConfig {
   // The archive name of the savegame written at scene entry and exit
   // (empty: none).
   std::string autosaveName;
+  // The scenes a savegame may name: the game's locations. Empty: every
+  // registered scene but the menu and the interface scene.
+  std::vector<std::string> locations;
   TInventoryConfig inventory;
   TDialogConfig dialog;
   THintPageConfig hints;

@@ -110,6 +110,12 @@ void CInventory::CreatePanel(bool still) {
     Place(hover_, config.hoverOrderLevel, config.hoverOrder);
     hover_->Hide();
   }
+  heldMarker_ =
+      ui && !config.heldCellMarker.empty() ? ui->FindNode(config.heldCellMarker.c_str()) : nullptr;
+  if (heldMarker_) {
+    Place(heldMarker_, kPanelOrderLevel, kCellOrder + 1);
+    heldMarker_->Hide();
+  }
   hoverColumn_ = hoverRow_ = -1;
   pressedCell_ = -1;
   AssignItemEvents(config.itemEventScene.c_str(), held_);
@@ -126,6 +132,8 @@ void CInventory::RemovePanel() {
   panel_ = nullptr;
   if (hover_) hover_->Hide();
   hover_ = nullptr;
+  if (heldMarker_) heldMarker_->Hide();
+  heldMarker_ = nullptr;
   for (CSceneNode* arrow : {upHover_, upActive_, downHover_, downActive_, tab_})
     if (arrow) arrow->Hide();
   upHover_ = upActive_ = downHover_ = downActive_ = tab_ = nullptr;
@@ -173,6 +181,18 @@ void CInventory::Layout() {
     }
     cells_.push_back(cell);
   }
+  PlaceHeldMarker();
+}
+
+void CInventory::PlaceHeldMarker() {
+  if (!heldMarker_) return;
+  for (const TInventoryCell& cell : cells_)
+    if (held_ && cell.item == held_) {
+      SetPos(heldMarker_, cell.x - config.openX + panelX_, cell.y);
+      if (!heldMarker_->Visible()) heldMarker_->Show();
+      return;
+    }
+  if (heldMarker_->Visible()) heldMarker_->Hide();
 }
 
 bool CInventory::CarriedChanged() const {
@@ -187,6 +207,7 @@ void CInventory::MoveTo(int x) {
   panelX_ = x;
   SetPos(panel_, x, config.openY);
   for (TInventoryCell& cell : cells_) SetPos(cell.node, cell.x - config.openX + x, cell.y);
+  PlaceHeldMarker();
 }
 
 bool CInventory::SlideIn() {

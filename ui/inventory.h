@@ -27,6 +27,9 @@ struct TInventoryConfig {
   int pageStep = 6;              // items per scroll step
   std::string hoverMarker;       // drawn at the hovered cell's corner - (32, 32)
   int hoverOrderLevel = 3, hoverOrder = 0;
+  // Framed over the empty cell of the held item while the panel is open, so
+  // the player sees which item is in hand; empty: none.
+  std::string heldCellMarker;
   std::string upArrowHover, upArrowActive;
   std::string downArrowHover, downArrowActive;
   // Arrow rectangles relative to the panel's open position; all 0: none.
@@ -86,6 +89,8 @@ class CInventory {
   void Layout();
   // Moves panel and cells to panel x `x`.
   void MoveTo(int x);
+  // The held-cell frame over the held item's cell, or hidden.
+  void PlaceHeldMarker();
   // One slide tick; true when the slide has arrived (open or closed).
   bool SlideIn();
   bool SlideOut();
@@ -137,6 +142,7 @@ class CInventory {
   CAdvInterface& owner_;
   CSceneNode* panel_ = nullptr;
   CSceneNode* hover_ = nullptr;
+  CSceneNode* heldMarker_ = nullptr;
   CSceneNode* upHover_ = nullptr;
   CSceneNode* upActive_ = nullptr;
   CSceneNode* downHover_ = nullptr;

@@ -109,9 +109,9 @@ std::string FixScene() {
 
 std::string UiScene() {
   std::string s = "<scene>\nDimX=1920\nDimY=1200\n</scene>\n";
-  for (const char* name :
-       {"CursorMain", "CursorNo", "CursorLook", "CursorUse", "CursorHelp", "ScrollLeft",
-        "ScrollRight", "inventar", "items_active", "Item_A", "Item_B", "Item_X", "DialItemSel"})
+  for (const char* name : {"CursorMain", "CursorNo", "CursorLook", "CursorUse", "CursorHelp",
+                           "ScrollLeft", "ScrollRight", "inventar", "items_active", "Item_A",
+                           "Item_B", "Item_X", "DialItemSel", "Card", "Black", "Fade", "HeldFrame"})
     s += Picture(name, "\\P\\Dot.pic");
   s += Picture("DialItem", "\\P\\Row.pic");
   for (const char* name : {"Tlac_inv", "Tlac_inv_down"})
@@ -126,6 +126,7 @@ const char* kTexts =
     "12\tUSE\n"
     "13\tCORNERLABEL\n"
     "14\tCOMBINE\n"
+    "16\t\n"
     "20\tAAA\n"
     "21\tBBB\n"
     "30\tSHORT\n"
@@ -311,6 +312,7 @@ class AdvInterfaceTest : public ::testing::Test {
     c.inventory.panelNode = "inventar";
     c.inventory.itemEventScene = "Ui";
     c.inventory.hoverMarker = "items_active";
+    c.inventory.heldCellMarker = "HeldFrame";
     c.dialog.rowNode = "DialItem";
     c.dialog.highlightNode = "DialItemSel";
     c.hooks.doubleClick = CountDoubleClick;
@@ -513,6 +515,50 @@ TEST_F(AdvInterfaceTest, HoveringAHotspotShowsItsCursorAndLabelAndCountsItOnce) 
   EXPECT_EQ(g_aOnCRuns, 1);
 }
 
+// HelpCount counts labels the player saw: none while labels are hidden or
+// for an empty text. The help markers take the label and cursor away.
+TEST_F(AdvInterfaceTest, OnlyShownLabelsCountAndHelpMarkersClearTheLabel) {
+  Start();
+  g_onCorner.seen = false;
+  const int before = HelpCount.Get();
+  adv_->SetInterfaceState(true, true, false, true);  // labels hidden
+  Move(kOnC[0] - 400, kOnC[1]);                      // pB: cursor kind 0, nothing to count
+  Frame();
+  Move(1850, 1130);  // pCorner
+  Frame();
+  EXPECT_EQ(HelpCount.Get(), before) << "its label was not shown";
+  adv_->SetInterfaceState(true, true, true, true);
+  const int textId = g_onCorner.textId;
+  g_onCorner.textId = 16;  // the empty text
+  Move(kFloor[0], kFloor[1]);
+  Frame();
+  Move(1850, 1130);
+  Frame();
+  EXPECT_EQ(HelpCount.Get(), before) << "an empty label shows nothing";
+  g_onCorner.textId = textId;
+  Move(kFloor[0], kFloor[1]);
+  Frame();
+  Move(1850, 1130);
+  Frame();
+  EXPECT_EQ(HelpCount.Get(), before + 1);
+  EXPECT_TRUE(g_onCorner.seen);
+
+  Move(kOnA[0], kOnA[1]);
+  Frame();
+  Frame();
+  ASSERT_EQ(Utf16ToUtf8(adv_->Label().c_str()), "LOOK");
+  Key(8);  // Space
+  Frame();
+  Frame();
+  ASSERT_EQ(adv_->Mode(), ModeHelpScene);
+  EXPECT_EQ(adv_->Label(), u"");
+  EXPECT_EQ(adv_->CursorKind(), 0);
+  int x = 0, y = 0;
+  EXPECT_FALSE(adv_->LabelPosition(x, y)) << "no label under the markers";
+  EXPECT_TRUE(UiNode("CursorMain")->Visible());
+  EXPECT_FALSE(UiNode("CursorLook")->Visible());
+}
+
 TEST_F(AdvInterfaceTest, TheLabelStaysInsideTheScreenAndItsMargin) {
   Start();
   const int savedMargin = EngineValues().textMargin;
@@ -615,6 +661,38 @@ TEST_F(AdvInterfaceTest, SavesShowTheLastFrameOfTheGameSceneBeforeTheSceneChange
   adv_->EnterScene(&g_fix, nullptr, nullptr);
   EXPECT_EQ(shown("Dorno7Save0"), -1);
   EXPECT_EQ(shown("Dorno7Save3"), 20) << "other slots keep theirs";
+}
+
+// A savegame naming a scene that is no location reads as damaged and
+// changes nothing: the menu, a registered scene the game never enters, a
+// scene that does not exist.
+TEST_F(AdvInterfaceTest, ASavegameNamingNoLocationIsRefusedAndChangesNothing) {
+  TAdvInterfaceConfig config = Config();
+  config.locations = {"Fix"};
+  adv_ = std::make_unique<CAdvInterface>(ui_.get(), &g_menu, config);
+  adv_->EnterScene(&g_fix, "uStart", nullptr);
+  Frame();
+  auto* save = dynamic_cast<CAdvSave*>(FindSaveItem("AdvInterface.Save", SaveMapGame));
+  ASSERT_NE(save, nullptr);
+  for (const char* scene : {"Menu", "Wide", "Nowhere"}) {
+    SetItemCarried(&g_itemB, 1);
+    ASSERT_TRUE(adv_->Save("Dorno7Save4"));
+    ASSERT_TRUE(ReadSaveFile("Dorno7Save4", SaveMapGame));
+    save->sceneName = scene;
+    ASSERT_TRUE(WriteSaveFile("Dorno7Save4", SaveMapGame, -1, nullptr));
+    SetItemCarried(&g_itemB, 0);
+    EXPECT_EQ(adv_->Load("Dorno7Save4"), 1) << scene;
+    EXPECT_EQ(adv_->CurrentScene(), &g_fix) << scene;
+    EXPECT_FALSE(g_itemB.IsCarried()) << scene;
+  }
+  // A savegame made in the menu names the location to return to.
+  Key(0);
+  Frame();
+  ASSERT_TRUE(adv_->InMenu());
+  ASSERT_TRUE(adv_->Save("Dorno7Save4"));
+  adv_->ReturnFromMenu();
+  EXPECT_EQ(adv_->Load("Dorno7Save4"), 0);
+  EXPECT_EQ(adv_->CurrentScene(), &g_fix);
 }
 
 TEST_F(AdvInterfaceTest, EnteringASceneFillsTablesPlacesTheHeroAndWritesTheAutosave) {
@@ -879,6 +957,52 @@ TEST_F(AdvInterfaceTest, PickingUpCombiningAndIgnoredClicksInTheInventory) {
   EXPECT_EQ(adv_->Inventory().Cells().size(), 1u);
 }
 
+// Putting the held item back, on an empty cell or by a script, leaves the
+// other items with their own events at once.
+TEST_F(AdvInterfaceTest, AnItemPutBackInTheOpenPanelNoLongerCombines) {
+  Start();
+  SetItemCarried(&g_itemA, 1);
+  SetItemCarried(&g_itemB, 1);
+  RightClick();
+  Frame();
+  ASSERT_TRUE(FramesUntil(ModeInventory));
+  int ax, ay, bx, by;
+  ASSERT_TRUE(CellOf(&g_itemA, ax, ay));
+  ASSERT_TRUE(CellOf(&g_itemB, bx, by));
+  const int emptyX = std::max(ax, bx) + 192;  // the cell after the last item
+  for (int way = 0; way < 2; ++way) {
+    Frame(400);
+    Click(ax, ay);
+    Frame();
+    ASSERT_EQ(adv_->HeldItem(), &g_itemA) << way;
+    ASSERT_EQ(g_itemB.event, &g_combine) << way;
+    // The held item's empty cell is framed.
+    ASSERT_TRUE(UiNode("HeldFrame")->Visible()) << way;
+    EXPECT_EQ(int(UiNode("HeldFrame")->Props()->PosX), ax - 96) << way;
+    Frame(400);
+    if (way == 0) {
+      Click(emptyX, ay);
+      Frame();
+    } else {
+      adv_->DropItem();
+    }
+    ASSERT_EQ(adv_->HeldItem(), nullptr) << way;
+    EXPECT_FALSE(UiNode("HeldFrame")->Visible()) << way;
+    EXPECT_EQ(g_itemB.event, nullptr) << way;
+    Move(bx, by);
+    Frame();
+    EXPECT_EQ(Utf16ToUtf8(adv_->Label().c_str()), "BBB") << way;
+    Frame(400);
+    Click(bx, by);
+    Frame();
+    Frame();
+    EXPECT_EQ(g_combineRuns, 0) << way;
+    EXPECT_EQ(adv_->HeldItem(), &g_itemB) << way << ": B is picked up";
+    adv_->DropItem();
+    Frame();
+  }
+}
+
 TEST_F(AdvInterfaceTest, DialogChoices) {
   Start();
   // Only a leave theme is available: it runs at once, without rows.
@@ -989,6 +1113,87 @@ TEST_F(AdvInterfaceTest, AClickInACutsceneSkipsTheLineAndEndsAClickWait) {
   EXPECT_TRUE(adv_->Interactive());
   // The click belonged to the cutscene: the hotspot's event did not run.
   EXPECT_EQ(g_aRuns, 0);
+}
+
+// The second click of a double click lands in the cutscene the first one
+// started: the hero's line goes on; a later single click skips it.
+TEST_F(AdvInterfaceTest, ADoubleClickDoesNotCutTheLineItsFirstClickStarted) {
+  Start();
+  Click(kOnA[0], kOnA[1]);
+  Frame(1);
+  StartScriptThread([](ScriptThreadSlot*) {
+    BeginCutscene();
+    Characters().Find("Dorno")->Say(10);
+  });
+  Frame(100);
+  ASSERT_FALSE(adv_->Interactive());
+  ASSERT_TRUE(hero_->IsTalking());
+  Click(kOnA[0], kOnA[1]);
+  Frame(1);
+  Frame();
+  EXPECT_TRUE(hero_->IsTalking()) << "the double click cut the line";
+  Frame(400);
+  Click(kOnA[0], kOnA[1]);
+  Frame();
+  EXPECT_FALSE(hero_->IsTalking());
+  EndCutscene();
+}
+
+namespace {
+std::string g_cardText;
+// An intro: a card and a text over everything, a fade to black, a click.
+void ShowCardAndWait(ScriptThreadSlot* slot) {
+  BeginCutscene();
+  NodeShow(InterfaceScene()->FindNode("Card"));
+  g_cardText = CreateTextNode(InterfaceScene(), 0, 10, 100, 100, 500, 0)->Name();
+  FadeOut(slot, false);
+  WaitClick(slot, 0);
+}
+void FadeOutAndLeave(ScriptThreadSlot* slot) {
+  FadeOut(slot, false);
+  EnterScene(&g_fix, "uStart");
+}
+}  // namespace
+
+// A scene change or a load that stops such a script takes its card, its
+// text and its black away; a script that fades out and changes the scene
+// itself keeps the black for the next scene's fade-in.
+TEST_F(AdvInterfaceTest, WhatAStoppedScriptPutOverTheSceneGoesWithTheChange) {
+  const TScriptNames previous = ScriptNames();
+  TScriptNames names = previous;
+  names.blackNode = "Black";
+  names.fadeOut = "Fade";
+  SetScriptNames(names);
+  Start();
+  NodeShow(UiNode("Item_X"));  // shown outside any script: stays
+  for (const char* change : {"load", "enter", "menu"}) {
+    StartScriptThread(ShowCardAndWait);
+    Frame();
+    Frame();
+    ASSERT_TRUE(UiNode("Card")->Visible()) << change;
+    ASSERT_TRUE(UiNode("Black")->Visible()) << change;
+    ASSERT_NE(ui_->FindNode(g_cardText.c_str()), nullptr) << change;
+    if (std::string(change) == "load")
+      ASSERT_EQ(adv_->Load("Dorno7Save0"), 0);
+    else if (std::string(change) == "enter")
+      adv_->EnterScene(&g_wide, nullptr, nullptr);
+    else
+      adv_->EnterScene(&g_menu, nullptr, nullptr);
+    Frame();
+    EXPECT_FALSE(UiNode("Card")->Visible()) << change;
+    EXPECT_FALSE(UiNode("Black")->Visible()) << change;
+    EXPECT_FALSE(UiNode("Fade")->Visible()) << change;
+    EXPECT_EQ(ui_->FindNode(g_cardText.c_str()), nullptr) << change;
+    EXPECT_TRUE(UiNode("Item_X")->Visible()) << change;
+    adv_->EnterScene(&g_fix, "uStart", nullptr);
+    Frame();
+  }
+  StartScriptThread(FadeOutAndLeave);
+  Frame();
+  Frame();
+  EXPECT_EQ(adv_->CurrentScene(), &g_fix);
+  EXPECT_TRUE(UiNode("Black")->Visible()) << "the leaving script's black stays";
+  SetScriptNames(previous);
 }
 
 // Play-file commands on the fixture, their input posted to the queue and

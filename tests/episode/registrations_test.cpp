@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "episode/episode_start.h"
 #include "persist/save_item.h"
 #include "script/script_registry.h"
+#include "ui/adv_interface.h"
 
 namespace {
 
@@ -188,3 +190,20 @@ TEST(EpisodeRegistrations, SharedScriptsAreSharedAndOnlyThese) {
 }
 
 }  // namespace
+
+// The inventory's markers are configured and drawn where the player sees
+// them: the hover marker over the panel (order level 10) and under the
+// items, the held item's cell framed; a savegame may name only the seven
+// locations the scripts enter.
+TEST(EpisodeInterface, TheMarkersShowAndOnlyLocationsMayBeLoaded) {
+  const TAdvInterfaceConfig c = EpisodeInterfaceConfig();
+  EXPECT_EQ(c.inventory.hoverMarker, "items_active");
+  EXPECT_EQ(c.inventory.hoverOrderLevel, 10);
+  EXPECT_LT(c.inventory.hoverOrder, 2001) << "under the item cells";
+  EXPECT_EQ(c.inventory.heldCellMarker, "InvOznaceni");
+  EXPECT_EQ(c.heroName, "Dorno");
+  EXPECT_EQ(c.autosaveName, "Dorno7Save0");
+  const std::set<std::string> locations(c.locations.begin(), c.locations.end());
+  EXPECT_EQ(locations, (std::set<std::string>{"Doma", "Byt", "PredBytem", "VersackoPark",
+                                              "Prehlidka", "Satna", "Kancelar"}));
+}
