@@ -21,7 +21,8 @@ PACKAGES=(
   libssl-dev libfreetype-dev libpng-dev libcairo2-dev libjpeg62-turbo-dev
   libexpat1-dev fonts-dejavu-core
   xvfb xauth xdotool
-  espeak-ng libdeflate-dev libassimp-dev
+  festival festvox-czech-machac festvox-czech-dita festvox-czech-ph festvox-us-slt-hts
+  festvox-kallpc16k flite libdeflate-dev libassimp-dev
   libcurl4-openssl-dev libdw-dev libcpp-httplib-dev
 )
 

@@ -415,7 +415,7 @@ std::vector<TSynthSound> EpisodeEffects() {
   // Named as the Sound items of the nodes write them: sRambo, sum, RambSamopal,
   // ReproTV, sPorucha_1 (Doma), sFixnutie_kamera, sBrouseni_kovoveho_bodaku
   // (UserInterface), sZavazie, sSrubovak (PredBytem), sSound (Menu).
-  add("Rambo", FilmSoundtrack(), 0.7f, 0.032f);
+  add("Rambo", FilmSoundtrack(), 0.7f, 0.022f);  // the hero's lines 10 dB over the film
   add("Sum", TvHiss(), 0.25f, 0.01f);
   add("Samopal", FilmGunfire(), 0.45f);
   add("ReproTV", TvDialogue(), 0.35f, 0.02f);

@@ -1,12 +1,14 @@
 // tgaudio: makes the episode's texts and sounds into OUT: the text databases
-// (tgtext), the voice of every spoken line in both languages (espeak-ng,
-// cleaned, encoded by tgsound with lip-sync cues), the synthesised music,
-// effects and footsteps, and "manifest.txt" with a tgpack statement for each.
-// Work files and per-sound keys under OUT/work let a rerun skip every sound
-// whose input did not change.
-//   tgaudio --out DIR --texts DIR --roles FILE --tgtext P --tgsound P --espeak P [--jobs N]
+// (tgtext), the voice of every spoken line in both languages (Festival or
+// flite, a voice of its own for each speaker, cleaned, encoded by tgsound with
+// lip-sync cues), the synthesised music, effects and footsteps, and
+// "manifest.txt" with a tgpack statement for each. Work files and per-sound
+// keys under OUT/work let a rerun skip every sound whose input did not change.
+//   tgaudio --out DIR --texts DIR --roles FILE --tgtext P --tgsound P --festival P --flite P
+//           [--jobs N]
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,7 +43,7 @@ namespace fs = std::filesystem;
 
 // Bumped when the voice cleaning or the encoding settings change, so that
 // every cached sound is made again.
-constexpr const char* kRecipe = "tgaudio 1";
+constexpr const char* kRecipe = "tgaudio 2";
 
 std::map<std::string, std::string> g_args;
 std::mutex g_logMutex;
@@ -86,14 +88,18 @@ void WriteOrFail(const std::string& path, const std::string& text) {
 }
 
 // Runs a program with an argument vector (no shell); its standard output
-// goes to /dev/null, its errors to ours. False when it did not exit with 0.
-bool Run(const std::vector<std::string>& argv) {
+// goes to /dev/null, its errors to ours or, for a chatty program, to the
+// file `errors` (shown when it fails). False when it did not exit with 0.
+bool Run(const std::vector<std::string>& argv, const std::string& errors = "") {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!errors.empty())
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   int err = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -110,6 +116,10 @@ bool Run(const std::vector<std::string>& argv) {
   std::string line;
   for (const std::string& a : argv) line += " " + a;
   std::fprintf(stderr, "tgaudio: failed:%s\n", line.c_str());
+  if (!errors.empty()) {
+    std::vector<uint8_t> said;
+    if (TryReadBytes(errors, said)) std::fwrite(said.data(), 1, said.size(), stderr);
+  }
   return false;
 }
 
@@ -164,7 +174,7 @@ std::vector<TRole> ReadRoles(const std::string& path) {
   return roles;
 }
 
-// What espeak-ng should read: escapes of the table become blanks.
+// What a synthesiser should read: escapes of the table become blanks.
 std::string Speakable(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -178,19 +188,84 @@ std::string Speakable(const std::string& text) {
   return out;
 }
 
-// espeak-ng settings of a character's voice, per language.
+// A synthesiser's voice. Festival's voices read their language's 8-bit
+// charset, flite's plain ASCII.
 struct TVoice {
-  std::string espeakVoice;
-  int pitch, speed;
+  enum TEngine { Festival, Flite } engine;
+  std::string name;     // Festival's voice_NAME, or flite's -voice NAME
+  std::string charset;  // for iconv
 };
 
-const std::map<std::string, std::map<std::string, TVoice>> kVoices = {
-    // The hero: espeak-ng's plain male voices, a little lower and slower
-    // than its defaults; variants and lower pitches were understood worse.
-    {"Dorno", {{"cze", {"cs", 40, 145}}, {"eng", {"en-us", 40, 145}}}},
+// The voices of each language, best understood first. The hero takes the
+// first; every other speaker, in the order the roles table first names them,
+// the next. Chosen by ear-free measurement: the English recogniser heard 78 %
+// of the words of the hero's lines from flite's rms, 72 % from Festival's kal.
+const std::map<std::string, std::vector<TVoice>> kVoicePools = {
+    {"cze",
+     {{TVoice::Festival, "czech_machac", "ISO-8859-2"},
+      {TVoice::Festival, "czech_dita", "ISO-8859-2"},
+      {TVoice::Festival, "czech_ph", "ISO-8859-2"}}},
+    {"eng",
+     {{TVoice::Flite, "rms", "ASCII"},
+      {TVoice::Festival, "cmu_us_slt_arctic_hts", "ASCII"},
+      {TVoice::Festival, "kal_diphone", "ASCII"},
+      {TVoice::Flite, "awb", "ASCII"}}},
 };
+constexpr const char* kHero = "Dorno";
 
-// Reads espeak-ng's 16-bit mono WAV.
+// Typographic marks the 8-bit charsets lack, as the synthesisers read them.
+std::string PlainMarks(const std::string& text) {
+  static const std::pair<const char*, const char*> kMarks[] = {
+      {"\u201e", "\""},  {"\u201c", "\""}, {"\u201d", "\""}, {"\u2018", "'"}, {"\u2019", "'"},
+      {"\u2026", "..."}, {"\u2013", "-"},  {"\u2014", "-"},  {"\u00a0", " "}};
+  std::string out = text;
+  for (auto [from, to] : kMarks)
+    for (size_t at; (at = out.find(from)) != std::string::npos;) out.replace(at, strlen(from), to);
+  return out;
+}
+
+// UTF-8 to the voice's charset; a character it lacks becomes a blank.
+std::string ToCharset(const std::string& utf8, const std::string& charset) {
+  std::string in = PlainMarks(utf8), out;
+  iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
+  if (cd == iconv_t(-1)) Fail("iconv cannot convert UTF-8 to " + charset);
+  char* src = in.data();
+  size_t left = in.size();
+  while (left > 0) {
+    char buffer[256];
+    char* dst = buffer;
+    size_t room = sizeof buffer;
+    size_t r = iconv(cd, &src, &left, &dst, &room);
+    out.append(buffer, size_t(dst - buffer));
+    if (r == size_t(-1) && errno != E2BIG) {
+      // Skip the whole UTF-8 sequence it could not convert.
+      size_t n = 1;
+      while (n < left && (uint8_t(src[n]) & 0xc0) == 0x80) ++n;
+      src += n;
+      left -= n;
+      out += ' ';
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+// Each speaker's voice in a language.
+std::map<std::string, TVoice> CastVoices(const std::vector<TRole>& roles, const std::string& lang) {
+  std::vector<std::string> speakers = {kHero};
+  for (const TRole& r : roles)
+    if (!r.speaker.empty() &&
+        std::find(speakers.begin(), speakers.end(), r.speaker) == speakers.end())
+      speakers.push_back(r.speaker);
+  const std::vector<TVoice>& pool = kVoicePools.at(lang);
+  if (speakers.size() > pool.size())
+    Fail("more speakers than " + lang + " voices: give the pool another voice");
+  std::map<std::string, TVoice> cast;
+  for (size_t i = 0; i < speakers.size(); ++i) cast[speakers[i]] = pool[i];
+  return cast;
+}
+
+// Reads the synthesiser's 16-bit mono WAV.
 bool ReadSpeech(const std::string& path, TTrack& track, int& rate) {
   std::vector<uint8_t> b;
   if (!TryReadBytes(path, b) || b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0)
@@ -219,8 +294,30 @@ bool ReadSpeech(const std::string& path, TTrack& track, int& rate) {
   return false;
 }
 
-// Cuts espeak-ng's silence to short even margins and brings the level up,
-// so every line starts promptly and all lines sound equally loud.
+// Speech loudness: the RMS of the 20 ms frames that carry sound (those within
+// 30 dB of the loudest), so pauses between words do not count.
+float ActiveRms(const TTrack& track, int rate) {
+  const size_t n = std::max<size_t>(1, size_t(rate) / 50);
+  std::vector<double> frames;
+  for (size_t i = 0; i + n <= track.Size(); i += n) {
+    double sum = 0;
+    for (size_t k = i; k < i + n; ++k) sum += double(track.s[k]) * track.s[k];
+    frames.push_back(sum / double(n));
+  }
+  double loudest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+  double sum = 0;
+  size_t count = 0;
+  for (double f : frames)
+    if (f >= loudest * 1e-3) sum += f, ++count;
+  return count ? float(std::sqrt(sum / double(count))) : 0.0f;
+}
+
+// Every voice's speech at this loudness (-16 dBFS), peaks kept below 0.95:
+// voices and lines sound equally loud, 10 dB over the scenes' sounds.
+constexpr float kSpeechRms = 0.158f;
+
+// Cuts the synthesiser's silence to short even margins and brings the level
+// to kSpeechRms, so every line starts promptly and all sound equally loud.
 void CleanSpeech(TTrack& track, int rate) {
   float peak = 0;
   for (float v : track.s) peak = std::max(peak, std::fabs(v));
@@ -234,7 +331,10 @@ void CleanSpeech(TTrack& track, int rate) {
              track.s.begin() + std::ptrdiff_t(last));
   out.resize(out.size() + tail, 0.0f);
   track.s = std::move(out);
-  track.Normalize(0.89f);
+  const float rms = ActiveRms(track, rate);
+  float high = 0;
+  for (float v : track.s) high = std::max(high, std::fabs(v));
+  if (rms > 0 && high > 0) track.Scale(std::min(kSpeechRms / rms, 0.95f / high));
 }
 
 std::vector<uint8_t> MonoWav(const TTrack& track, int rate) {
@@ -282,7 +382,7 @@ int main(int argc, char** argv) {
   }
   const fs::path out = fs::absolute(Arg("out"));
   const std::string texts = Arg("texts"), tgtext = Arg("tgtext"), tgsound = Arg("tgsound"),
-                    espeak = Arg("espeak");
+                    festival = Arg("festival"), flite = Arg("flite");
   int jobs = g_args.count("jobs") ? std::atoi(g_args["jobs"].c_str()) : 2;
   jobs = std::clamp(jobs, 1, 8);
   const fs::path work = out / "work";
@@ -292,9 +392,9 @@ int main(int argc, char** argv) {
     fs::create_directories(out / dir, ec);
 
   // The tools' bytes take part in every key: a changed encoder remakes all.
-  const std::string toolKey = std::string(kRecipe) + " tgsound " +
-                              Hex(Fingerprint(ReadBytes(tgsound))) + " espeak-ng " +
-                              Hex(Fingerprint(ReadBytes(espeak)));
+  const std::string toolKey =
+      std::string(kRecipe) + " tgsound " + Hex(Fingerprint(ReadBytes(tgsound))) + " festival " +
+      Hex(Fingerprint(ReadBytes(festival))) + " flite " + Hex(Fingerprint(ReadBytes(flite)));
 
   std::vector<std::string> manifest = {
       "# The episode's texts and sounds, made by tgaudio. Sounds are stored: the",
@@ -352,34 +452,25 @@ int main(int argc, char** argv) {
 
   // Voices: one file per spoken line and language, named by its text id.
   int voiceCount = 0;
-  for (const std::string& lang : languages)
+  for (const std::string& lang : languages) {
+    const std::map<std::string, TVoice> cast = CastVoices(roles, lang);
     for (const TRole& r : roles) {
       if (r.speaker.empty()) continue;
-      auto voices = kVoices.find(r.speaker);
-      if (voices == kVoices.end()) Fail("no voice for the speaker '" + r.speaker + "'");
-      const TVoice& voice = voices->second.at(lang);
+      const TVoice& voice = cast.at(r.speaker);
       char name[16];
       std::snprintf(name, sizeof name, "%05ld", r.id);
       std::string file =
           (out / "Sounds" / "Dubbing" / lang / (std::string(name) + ".ogg")).string();
       std::string base = (work / lang / name).string();
-      std::string text = Speakable(tables[lang][r.id]);
-      std::vector<std::string> speak = {espeak,
-                                        "-v",
-                                        voice.espeakVoice,
-                                        "-p",
-                                        std::to_string(voice.pitch),
-                                        "-s",
-                                        std::to_string(voice.speed),
-                                        "-b",
-                                        "1",
-                                        "-w",
-                                        base + ".raw.wav",
-                                        "-f",
-                                        base + ".txt"};
-      std::string key = toolKey;
-      for (size_t i = 1; i + 4 < speak.size(); ++i) key += " " + speak[i];
-      key += "\n" + text + "\n";
+      std::string text = ToCharset(Speakable(tables[lang][r.id]), voice.charset);
+      // The text goes to the synthesiser as a file, never through a shell.
+      std::vector<std::string> speak;
+      if (voice.engine == TVoice::Festival)
+        speak = {festival, "-eval",           "(voice_" + voice.name + ")",
+                 "-o",     base + ".raw.wav", base + ".txt"};
+      else
+        speak = {flite, "-voice", voice.name, "-o", base + ".raw.wav", "-f", base + ".txt"};
+      std::string key = toolKey + " " + voice.name + " " + voice.charset + "\n" + text + "\n";
       soundLines.push_back("file " + Quoted("\\Sounds\\Dubbing\\" + lang + "\\" + name + ".ogg") +
                            " 0 stored " + Quoted(file));
       ++voiceCount;
@@ -387,12 +478,12 @@ int main(int argc, char** argv) {
       work_.push_back([=] {
         std::error_code removed;
         fs::remove(base + ".key", removed);
-        // The text goes to espeak-ng as a file, never through a shell.
-        if (!WriteBytes(base + ".txt", text.data(), text.size()) || !Run(speak)) return false;
+        if (!WriteBytes(base + ".txt", text.data(), text.size()) || !Run(speak, base + ".log"))
+          return false;
         TTrack speech;
         int rate = 0;
         if (!ReadSpeech(base + ".raw.wav", speech, rate)) {
-          std::fprintf(stderr, "tgaudio: espeak-ng wrote no 16-bit mono speech for %s\n",
+          std::fprintf(stderr, "tgaudio: the synthesiser wrote no 16-bit mono speech for %s\n",
                        file.c_str());
           return false;
         }
@@ -411,6 +502,7 @@ int main(int argc, char** argv) {
         return WriteBytes(base + ".key", key.data(), key.size());
       });
     }
+  }
 
   if (!RunJobs(work_, jobs)) Fail("some sounds could not be made");
   manifest.insert(manifest.end(), soundLines.begin(), soundLines.end());

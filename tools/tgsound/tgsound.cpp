@@ -3,6 +3,7 @@
 //   tgsound build OUT IN.(ogg|wav) [--cues MS,MS,...|--detect-speech]
 //   tgsound encode IN.wav OUT.ogg [--quality Q]
 //   tgsound info FILE
+//   tgsound decode FILE OUT.wav   (the audio of a sound file as 16-bit PCM)
 
 #include <vorbis/vorbisfile.h>
 
@@ -31,7 +32,8 @@ constexpr int kMaxCues = 999;
   fputs(
       "usage: tgsound build OUT IN.(ogg|wav) [--cues MS,MS,...|--detect-speech]\n"
       "       tgsound encode IN.wav OUT.ogg [--quality Q]\n"
-      "       tgsound info FILE\n",
+      "       tgsound info FILE\n"
+      "       tgsound decode FILE OUT.wav\n",
       stderr);
   exit(2);
 }
@@ -225,7 +227,8 @@ int Encode(int argc, char** argv) {
   TPcm pcm = ReadWav(ReadAll(argv[2]), argv[2]);
   std::vector<uint8_t> out;
   // Fixed serial: the same input gives the same file.
-  if (!EncodeOggVorbis(pcm.samples.data(), pcm.Frames(), pcm.channels, pcm.rate, quality, 0x7467, out))
+  if (!EncodeOggVorbis(pcm.samples.data(), pcm.Frames(), pcm.channels, pcm.rate, quality, 0x7467,
+                       out))
     Fail("the encoder refuses this format");
   size_t frames = pcm.Frames();
   WriteAll(argv[3], out);
@@ -255,6 +258,42 @@ int Info(int argc, char** argv) {
   return 0;
 }
 
+// The audio of an engine sound file (or a bare Ogg or WAV) as a 16-bit WAV,
+// to listen to or measure what the game plays.
+int Decode(int argc, char** argv) {
+  if (argc != 4) Usage();
+  std::vector<uint8_t> b = ReadAll(argv[2]);
+  size_t offset = 0;
+  if (!IsOgg(b) && !IsWav(b)) {
+    if (b.size() < 4) Fail("shorter than a cue header");
+    int32_t count = int32_t(Le32(b.data()));
+    offset = 4 + (count >= 1 && count <= kMaxCues ? 4 * size_t(count) : 0);
+    if (offset > b.size()) Fail("the file ends inside its cues");
+  }
+  std::vector<uint8_t> audio(b.begin() + std::ptrdiff_t(offset), b.end());
+  TPcm pcm = IsOgg(audio) ? DecodeOgg(audio, argv[2]) : ReadWav(audio, argv[2]);
+  std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
+  const uint32_t dataBytes = uint32_t(pcm.samples.size() * 2);
+  PutLe32(out, 36 + dataBytes);
+  for (char c : std::string("WAVEfmt ")) out.push_back(uint8_t(c));
+  PutLe32(out, 16);
+  out.push_back(1), out.push_back(0);
+  out.push_back(uint8_t(pcm.channels)), out.push_back(0);
+  PutLe32(out, uint32_t(pcm.rate));
+  PutLe32(out, uint32_t(pcm.rate * pcm.channels * 2));
+  out.push_back(uint8_t(pcm.channels * 2)), out.push_back(0);
+  out.push_back(16), out.push_back(0);
+  for (char c : std::string("data")) out.push_back(uint8_t(c));
+  PutLe32(out, dataBytes);
+  for (float v : pcm.samples) {
+    int s = int(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    out.push_back(uint8_t(s & 0xff)), out.push_back(uint8_t((s >> 8) & 0xff));
+  }
+  WriteAll(argv[3], out);
+  printf("%s: %zu frames, %d channels, %d Hz\n", argv[3], pcm.Frames(), pcm.channels, pcm.rate);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,5 +302,6 @@ int main(int argc, char** argv) {
   if (command == "build") return Build(argc, argv);
   if (command == "encode") return Encode(argc, argv);
   if (command == "info") return Info(argc, argv);
+  if (command == "decode") return Decode(argc, argv);
   Usage();
 }
