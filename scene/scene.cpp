@@ -369,7 +369,9 @@ void CScene::ReadNodeSection(CSceneLoad& parser, const char* sectionName) {
 
 void CScene::Unload() {
   std::vector<CSceneNode*> roots = roots_;
-  for (CSceneNode* root : roots) root->DestroyTree();
+  for (CSceneNode* root : roots)
+    // A tree may take another root along (a speaking character its subtitle).
+    if (std::find(roots_.begin(), roots_.end(), root) != roots_.end()) root->DestroyTree();
   // Nodes moved in below nodes of other trees are no longer ours; anything
   // left registered is let go.
   std::vector<CSceneNode*> rest;

@@ -410,6 +410,36 @@ TEST(SceneNode, NodePassTicksAndReshowsDirtyVisibleObjects) {
   EXPECT_FALSE(childObject->Dirty());
 }
 
+// Takes another root along when its node goes, as a speaking character's
+// object deletes the subtitle node it made in the scene.
+class CTakesAlongObject : public CCountingObject {
+ public:
+  CTakesAlongObject(CSceneObjectLoader* loader, TCounts& counts, CSceneNode* other)
+      : CCountingObject(loader, counts), other_(other) {}
+  ~CTakesAlongObject() override { delete other_; }
+
+ private:
+  CSceneNode* other_;
+};
+
+TEST(SceneNode, UnloadSkipsARootThatAnEarlierTreeTookAlong) {
+  static CSceneObjectLoader loader("TestTake", ObjectTypeCharPos3D, &PropsSchema<TPropsCharPos3D>);
+  TCounts speakerCounts, subtitleCounts;
+  CScene scene("\\Test.scn");
+  CSceneNode* speaker = scene.CreateNode("Speaker", nullptr);
+  CSceneNode* subtitle = scene.CreateNode(nullptr, nullptr);  // made while the line plays
+  AddCounter(subtitle, subtitleCounts);
+  auto* object = new CTakesAlongObject(&loader, speakerCounts, subtitle);
+  object->SetProps(Props().New<TPropsCharPos3D>());
+  speaker->AddObject(object);
+  ASSERT_EQ(scene.Roots().size(), 2u);
+  scene.Unload();  // the subtitle root went with the speaker: not destroyed twice
+  EXPECT_EQ(speakerCounts.destroyed, 1);
+  EXPECT_EQ(subtitleCounts.destroyed, 1);
+  EXPECT_TRUE(scene.Roots().empty());
+  EXPECT_EQ(scene.Nodes().Count(), 0u);
+}
+
 TEST(SceneNode, UnloadDestroysNamedNodesAndLetsUnnamedOnesGo) {
   TCounts roomCounts, lampCounts, autoCounts, childOfAutoCounts;
   CSceneNode* loose = nullptr;
