@@ -451,11 +451,15 @@ int FindPath(WalkGrid& grid, int fromX, int fromY, int toX, int toY, PathOutcome
   int bestLength = -1;
   OfferCandidates(grid, RawPath(grid), true, best, bestLength);
 
+  // The backward search only adds candidates when it reached its target: a
+  // failed one would offer the straight line through blocked cells. Its
+  // candidates matter: without them the hero cut the corner of a blocked
+  // region (found by the soak from the street's checkpoint).
+  if (search.Run(goal, start, start, goal))
+    OfferCandidates(grid, RawPath(grid), false, best, bestLength);
+
   // The scanline search follows walls and can wander far round obstacles;
-  // the smoothed shortest way replaces it when it is clearly shorter. A
-  // search backward from the goal would only add scanline candidates, which
-  // the shortest way already bounds (the path is never more than 5 % longer
-  // than it), so it is not run.
+  // the smoothed shortest way replaces it when it is clearly shorter.
   if (bestLength >= 0) {
     const std::vector<TCell> shortest = ShortestCells(grid, start, goal);
     std::vector<TCell> smoothed;
