@@ -11,18 +11,9 @@
 
 namespace {
 
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
 // Draws in a 256-unit square.
 void DrawIcon(cairo_t* cr) {
-  RoundedRect(cr, 8, 8, 240, 240, 44);
+  RoundRectPath(cr, 8, 8, 240, 240, 44);
   cairo_set_source_rgb(cr, 0.13, 0.17, 0.32);
   cairo_fill(cr);
   // The hat: brim and crown with a band.
