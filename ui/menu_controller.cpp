@@ -708,7 +708,7 @@ void MenuController::SlotChosen(int slot) {
 
 MenuController::TSlotLoad MenuController::LoadSlot(int slot) {
   if (slot < 0 || slot >= config_.slotCount || !host_) return SlotFree;
-  const std::string base = config_.savePrefix + "Save" + std::to_string(slot);
+  const std::string base = SaveSlotName(config_.savePrefix, slot);
   std::u16string label;
   if (!ReadSlotLabel(base.c_str(), slot == kAutoSaveSlot, label)) return SlotFree;
   if (host_->LoadGame(base.c_str()) != 0) {
